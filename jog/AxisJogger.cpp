@@ -1,0 +1,32 @@
+#include "jog/AxisJogger.h"
+
+#include "jog/ParallelPort.h"
+#include "jog/PortOutput.h"
+
+void CAxisJogger::SelectPort(std::int32_t entryIndex)
+{
+    m_nPortAddress = entryIndex == 0 ? lpt::kLpt1Address : lpt::kLpt2Address;
+}
+
+void CAxisJogger::Jog(JogAxis axis, JogDirection direction)
+{
+    const std::uint8_t pulse = lpt::PulseValue(axis, direction);
+    const auto port = static_cast<std::uint16_t>(m_nPortAddress);
+    for (int step = 0; step < kStepsPerJog; ++step) {
+        WritePortByte(port, pulse);
+        Wait();
+        WritePortByte(port, lpt::kAllLow);
+        Wait();
+    }
+}
+
+void CAxisJogger::Wait()
+{
+    // The loop is the step timing: the volatile read on every pass keeps the
+    // optimiser from shortening it, and the user tunes the rate by its count.
+    const volatile std::uint32_t& loopCount = m_nLoopCount;
+    std::uint32_t passes = 0;
+    while (passes < loopCount) {
+        ++passes;
+    }
+}

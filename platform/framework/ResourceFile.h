@@ -27,6 +27,7 @@ struct DialogItem {
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;   // dialog units
     std::int32_t id = 0;                        // -1 for static texts (0xFFFF)
     ResId windowClass;                          // 0x0080 button, 0x0081 edit, 0x0082 static, 0x0085 combo box ...
+                                                // (a predefined class given by name, "Static", comes as its ordinal)
     ResId title;                                // text, or an ordinal (an icon's resource id)
     std::vector<std::uint8_t> creationData;
 };
@@ -71,7 +72,9 @@ struct VersionInfo {
 class ResourceFile {
 public:
     // Parses the whole file. A malformed file gives std::nullopt and a
-    // reason in *error (English, for the terminal).
+    // reason in *error (English, for the terminal). Every dialog, string
+    // block, icon group and version block is decoded here once, so that the
+    // accessors below only come back empty when a resource is absent.
     static std::optional<ResourceFile> Parse(std::span<const std::uint8_t> data, std::string* error = nullptr);
 
     std::optional<DialogTemplate> Dialog(std::uint16_t id) const;

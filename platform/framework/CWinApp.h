@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "platform/framework/CCmdTarget.h"
+
+class CWnd;
+
+// The application object: one global instance, which the framework finds
+// and drives from start to exit.
+class CWinApp : public CCmdTarget {
+public:
+    // Without a name the application takes the executable's file name
+    // without its extension.
+    explicit CWinApp(const char* pszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+
+    HICON LoadIcon(UINT nIDResource) const;
+    // Asks the help viewer for a topic of the application's help file.
+    void WinHelp(unsigned long dwData, UINT nCmd = 0x0001);
+
+    CWnd* m_pMainWnd = nullptr;
+    std::string m_pszAppName;
+    std::string m_pszExeName;
+    std::string m_pszHelpFilePath;
+
+    // Derives the names from the executable's path; done at start-up.
+    void SetModulePath(const std::string& executablePath);
+
+protected:
+    // The three-dimensional look of dialogs and their controls; this
+    // backend's style always draws it.
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
+    // ID_HELP: the topic of the dialog that holds the focus.
+    void OnHelp();
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    bool m_bNamed;
+};
+
+CWinApp* AfxGetApp();
+
+// The program's start: runs the application object and returns the exit code.
+int AfxWinMain(int argc, char** argv);

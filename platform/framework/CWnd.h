@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/framework/CCmdTarget.h"
+#include "platform/framework/CString.h"
+
+class QWidget;
+class CMenu;
+
+// A window is one widget of the backend.
+using HWND = QWidget*;
+
+struct CRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    void Attach(HWND hWnd) { m_hWnd = hWnd; }
+    HWND Detach();
+
+    // Delivers the message to this window's procedure and returns its result.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // The window's own menu: the framework's entries first, then what the
+    // program appends. nullptr before the window exists.
+    CMenu* GetSystemMenu(BOOL bRevert);
+
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    BOOL IsIconic() const;
+    void GetClientRect(CRect* rect) const;
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    void SetWindowText(const char* text);
+    CString GetWindowText() const;
+    void SetFocus();
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Passes the message being handled on to the default processing.
+    LRESULT Default();
+
+    // WM_COMMAND: a command, or a notification from a control (lParam set).
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+
+    // Default handlers a derived class calls to pass a message on.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+
+private:
+    struct Msg {
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+    Msg m_current;
+    std::unique_ptr<CMenu> m_pSystemMenu;
+    HICON m_icons[2] = {nullptr, nullptr};
+};
+
+// Paints into a window during its WM_PAINT.
+using HDC = void*;
+class CPaintDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC();
+    CPaintDC(const CPaintDC&) = delete;
+    CPaintDC& operator=(const CPaintDC&) = delete;
+
+    HDC GetSafeHdc() const;
+    BOOL DrawIcon(int x, int y, HICON icon);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+int GetSystemMetrics(int index);

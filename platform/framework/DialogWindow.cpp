@@ -1,0 +1,352 @@
+#include "platform/framework/DialogWindow.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include "platform/framework/CDialog.h"
+#include "platform/framework/CMenu.h"
+#include "platform/framework/DialogLayout.h"
+#include "platform/framework/QtIcon.h"
+#include "platform/framework/Resources.h"
+#include "platform/framework/WinMessages.h"
+
+namespace afx {
+namespace {
+
+constexpr int kIconPixels = 32;
+
+QString Text(const ResId& title) { return QString::fromStdU16String(title.name); }
+
+bool IsClass(const DialogItem& item, std::uint16_t ordinal)
+{
+    return item.windowClass.ordinal && *item.windowClass.ordinal == ordinal;
+}
+
+Qt::WindowFlags FlagsFor(const DialogTemplate& t, bool owned)
+{
+    // An owned dialog is a dialog; an unowned one is the application's window
+    // with a task-bar entry of its own.
+    Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (t.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (t.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+QWidget* CreateControl(const DialogItem& item, QWidget* parent, const BaseUnits& units)
+{
+    const QRect rect = units.ToPixels(item.x, item.y, item.cx, item.cy);
+    QWidget* control = nullptr;
+    if (IsClass(item, CLASS_ORD_BUTTON)) {
+        auto* button = new QPushButton(Text(item.title), parent);
+        // Enter is the dialog's to handle: no button becomes default by itself.
+        button->setAutoDefault(false);
+        button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        control = button;
+    } else if (IsClass(item, CLASS_ORD_EDIT)) {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(item.style & WS_BORDER);
+        edit->setText(Text(item.title));
+        control = edit;
+    } else if (IsClass(item, CLASS_ORD_COMBOBOX)) {
+        auto* combo = new QComboBox(parent);
+        const bool editable = (item.style & 0x3) == CBS_DROPDOWN;
+        combo->setEditable(editable);
+        if (editable) {
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+        }
+        // The template's height includes the opened list; the field itself
+        // is as high as its font needs.
+        control = combo;
+        combo->setGeometry(rect.x(), rect.y(), rect.width(), combo->sizeHint().height());
+        return control;
+    } else if (IsClass(item, CLASS_ORD_STATIC)) {
+        auto* label = new QLabel(parent);
+        const std::uint32_t type = item.style & SS_TYPEMASK;
+        if (type == SS_ICON) {
+            // An icon static takes the size of its icon.
+            if (item.title.ordinal) {
+                if (HICON icon = LoadIconResource(*item.title.ordinal)) label->setPixmap(icon->Pixmap(kIconPixels));
+            }
+            label->setGeometry(rect.x(), rect.y(), kIconPixels, kIconPixels);
+            return label;
+        }
+        label->setTextFormat(Qt::PlainText);
+        label->setText(Text(item.title));
+        Qt::Alignment horizontal = Qt::AlignLeft;
+        if (type == 1) horizontal = Qt::AlignHCenter;
+        if (type == 2) horizontal = Qt::AlignRight;
+        label->setAlignment(horizontal | Qt::AlignTop);
+        const QFontMetrics metrics(parent->font());
+        if (rect.height() < 2 * metrics.height()) {
+            // A one-line text: the substitute font runs a little wider than
+            // the one the layout was made for, so the line may grow to the
+            // right inside the dialog rather than be cut.
+            label->setWordWrap(false);
+            QRect grown = rect;
+            const int needed = metrics.horizontalAdvance(label->text()) + 1;
+            if (horizontal == Qt::AlignLeft && needed > rect.width())
+                grown.setWidth(std::min(needed, parent->width() - rect.x()));
+            label->setGeometry(grown);
+            return label;
+        }
+        label->setWordWrap(type != SS_LEFTNOWORDWRAP);
+        control = label;
+    } else {
+        control = new QWidget(parent);
+    }
+    control->setGeometry(rect);
+    return control;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& t, QWidget* owner)
+    : QDialog(owner, FlagsFor(t, owner != nullptr)), m_dialog(dialog)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QString::fromStdU16String(t.title));
+    const QFont font = DialogFont(t);
+    setFont(font);
+    const BaseUnits units = MeasureBaseUnits(font);
+    setFixedSize(units.X(t.cx), units.Y(t.cy));
+    setProperty("afxDialogX", units.X(t.x));
+    setProperty("afxDialogY", units.Y(t.y));
+    setProperty("afxCentre", (t.x == 0 && t.y == 0) || (t.style & DS_CENTER));
+
+    // Created in template order, which is also the tab order.
+    for (const DialogItem& item : t.items) AddControl(item, CreateControl(item, this, units));
+
+    auto* systemMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    QObject::connect(close, &QShortcut::activated, this, [this] { m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); });
+}
+
+void DialogWindow::AddControl(const DialogItem& item, QWidget* control)
+{
+    const int id = item.id;
+    m_controls.emplace_back(id, control);
+    control->setVisible(item.style & WS_VISIBLE);
+    control->setEnabled(!(item.style & WS_DISABLED));
+
+    const bool focusable = !qobject_cast<QLabel*>(control);
+    if (!focusable) {
+        control->setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    control->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    WatchControl(control);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QObject::connect(button, &QPushButton::clicked, this, [this, id, button] { Notify(id, BN_CLICKED, button); });
+    }
+}
+
+void DialogWindow::WatchControl(QWidget* control)
+{
+    control->installEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+QWidget* DialogWindow::Control(int id) const
+{
+    for (const auto& [controlId, control] : m_controls) {
+        if (controlId == id) return control;
+    }
+    return nullptr;
+}
+
+int DialogWindow::IdOf(const QObject* control) const
+{
+    for (const auto& [id, widget] : m_controls) {
+        if (widget == control) return id;
+    }
+    return 0;
+}
+
+void DialogWindow::FocusFirstTabStop()
+{
+    for (const auto& [id, control] : m_controls) {
+        if (control->focusPolicy() == Qt::StrongFocus && control->isEnabled() && !control->isHidden()) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void DialogWindow::PlaceOnScreen()
+{
+    QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect frame(QPoint(0, 0), size());
+    if (property("afxCentre").toBool()) {
+        frame.moveCenter(owner ? owner->geometry().center() : workArea.center());
+    } else {
+        const QPoint origin = owner ? owner->geometry().topLeft() : workArea.topLeft();
+        frame.moveTopLeft(origin + QPoint(property("afxDialogX").toInt(), property("afxDialogY").toInt()));
+    }
+    // Keep the whole dialog inside the work area.
+    if (frame.right() > workArea.right()) frame.moveRight(workArea.right());
+    if (frame.bottom() > workArea.bottom()) frame.moveBottom(workArea.bottom());
+    if (frame.left() < workArea.left()) frame.moveLeft(workArea.left());
+    if (frame.top() < workArea.top()) frame.moveTop(workArea.top());
+    move(frame.topLeft());
+}
+
+void DialogWindow::Notify(int id, UINT code, QWidget* control)
+{
+    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), code), reinterpret_cast<LPARAM>(control));
+}
+
+void DialogWindow::ReturnFocusAfterRefusal(QWidget* control)
+{
+    // The press that moved the focus away is delivered after the box; it must
+    // not click what the user aimed at, since the value was not taken.
+    if (m_inKillFocus && m_killFocusReason == Qt::MouseFocusReason) m_swallowClick = true;
+    activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
+    // The line edit clears its selection in its own focus handling, after
+    // this: select once that is done.
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only focus that moves within this dialog is a kill focus: not a
+        // popup (the combo box's own list, a menu), nor another window.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
+        const QWidget* now = QApplication::focusWidget();
+        if (now && now->window() != this) break;
+        const int id = IdOf(watched);
+        auto* control = static_cast<QWidget*>(watched);
+        UINT code = 0;
+        if (qobject_cast<QLineEdit*>(control)) code = EN_KILLFOCUS;
+        else if (qobject_cast<QComboBox*>(control)) code = CBN_KILLFOCUS;
+        else break;
+        const bool outer = m_inKillFocus;
+        const Qt::FocusReason outerReason = m_killFocusReason;
+        m_inKillFocus = true;
+        m_killFocusReason = reason;
+        Notify(id, code, control);
+        m_inKillFocus = outer;
+        m_killFocusReason = outerReason;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_swallowClick) return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_swallowClick) {
+            m_swallowClick = false;
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        m_swallowClick = false;
+        if (HandleDialogKey(static_cast<QKeyEvent*>(event), QApplication::focusWidget())) return true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::HandleDialogKey(QKeyEvent* event, QWidget* focus)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier) return false;
+        // Enter clicks the push button that has the focus; anywhere else it
+        // is the OK command.
+        if (auto* button = qobject_cast<QPushButton*>(focus); button && button->window() == this) {
+            button->click();
+        } else {
+            m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (modifiers != Qt::NoModifier) return false;
+        m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return true;
+    case Qt::Key_F1:
+        if (modifiers != Qt::NoModifier) return false;
+        m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleDialogKey(event, QApplication::focusWidget())) QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box and the window manager's close go the platform's way:
+    // a system command, which the dialog may see before it ends.
+    event->ignore();
+    if (!m_dialog.m_bEnding) m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
+void DialogWindow::reject()
+{
+    if (!m_dialog.m_bEnding) m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void DialogWindow::paintEvent(QPaintEvent*)
+{
+    m_dialog.SendMessage(WM_PAINT);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the background: the controls have menus of their own.
+    if (childAt(event->pos())) return;
+    OpenSystemMenu(event->globalPos());
+}
+
+void DialogWindow::OpenSystemMenu(const QPoint& globalPos)
+{
+    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    if (!menu) return;
+    QMenu popup(this);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        if (menu->IsSeparator(i)) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(QString::fromStdString(menu->GetMenuString(i)));
+        action->setData(menu->GetMenuItemID(i));
+    }
+    QPointer<DialogWindow> self(this);
+    QAction* chosen = popup.exec(globalPos);
+    if (chosen && self) m_dialog.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt());
+}
+
+}  // namespace afx

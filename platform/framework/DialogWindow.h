@@ -1,0 +1,54 @@
+#pragma once
+
+// The backend's window for a CDialog: a QDialog built from the dialog
+// template, which turns Qt's events into the dialog's messages.
+
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+
+#include "platform/framework/AfxTypes.h"
+#include "platform/framework/ResourceFile.h"
+
+class CDialog;
+
+namespace afx {
+
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+
+    QWidget* Control(int id) const;
+    void FocusFirstTabStop();
+    // Centred over the owner, or in the work area without one; inside the
+    // work area in both cases.
+    void PlaceOnScreen();
+    // After a refused value: the control gets the focus back with all its text
+    // selected; a click that moved the focus away is not carried out.
+    void ReturnFocusAfterRefusal(QWidget* control);
+    void OpenSystemMenu(const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void AddControl(const DialogItem& item, QWidget* control);
+    void WatchControl(QWidget* control);
+    void Notify(int id, UINT code, QWidget* control);
+    bool HandleDialogKey(QKeyEvent* event, QWidget* focus);
+    int IdOf(const QObject* control) const;
+
+    CDialog& m_dialog;
+    std::vector<std::pair<int, QWidget*>> m_controls;
+    bool m_inKillFocus = false;
+    Qt::FocusReason m_killFocusReason = Qt::OtherFocusReason;
+    bool m_swallowClick = false;
+};
+
+}  // namespace afx

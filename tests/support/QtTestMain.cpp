@@ -1,0 +1,33 @@
+// main() of the widget tests: a QApplication on the platform the test
+// environment names, and a watchdog so that a box nobody closes fails the
+// run instead of hanging it.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/framework/CWinApp.h"
+
+namespace {
+void OnWatchdog(int)
+{
+    static const char message[] = "widget test: watchdog expired (a modal loop nobody ended?)\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(3);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    if (CWinApp* winApp = AfxGetApp()) winApp->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
+    std::signal(SIGALRM, OnWatchdog);
+    alarm(100);
+    return RUN_ALL_TESTS();
+}

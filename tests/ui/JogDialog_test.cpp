@@ -1,0 +1,248 @@
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include "platform/framework/CWinApp.h"
+#include "tests/ui/DialogFixture.h"
+
+using testsupport::PressKey;
+
+CJogApp theTestApp;
+
+std::vector<testport::Write> Train(std::uint16_t port, std::uint8_t pulse, std::uint32_t loopCount)
+{
+    std::vector<testport::Write> writes;
+    for (int step = 0; step < 400; ++step) {
+        writes.push_back({port, pulse, loopCount});
+        writes.push_back({port, 0x00, loopCount});
+    }
+    return writes;
+}
+
+namespace {
+
+const QString kRefusal = QStringLiteral("Geben Sie bitte eine positive ganze Zahl ein.");
+
+QString AppName() { return QString::fromStdString(AfxGetApp()->m_pszAppName); }
+
+using JogDialogTest = DialogFixture;
+
+TEST_F(JogDialogTest, StartsOnLpt1WithTheDefaultCountAndFocusOnEnde)
+{
+    EXPECT_EQ(PortList()->currentText(), " LPT 1");
+    ASSERT_EQ(PortList()->count(), 2);
+    EXPECT_EQ(PortList()->itemText(1), " LPT 2");
+    EXPECT_EQ(Field()->text(), "200000");
+    EXPECT_EQ(Focus(), Button(IDCANCEL));
+    EXPECT_EQ(Button(IDCANCEL)->text(), "Ende");
+    EXPECT_EQ(dialog->Jogger().PortAddress(), 0x378);
+    EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
+    EXPECT_EQ(Window()->windowTitle(), "Achsprobe");
+    EXPECT_FALSE(Window()->windowIcon().isNull());
+}
+
+TEST_F(JogDialogTest, IsLaidOutInDialogUnitsOfItsFont)
+{
+    EXPECT_EQ(QFontInfo(Window()->font()).family(), "DejaVu Sans Condensed");
+    EXPECT_EQ(Window()->size(), QSize(161, 255));
+    // "- X" at 15, 60 and 24 x 14 dialog units, with base units 6 x 13.
+    EXPECT_EQ(Button(IDC_MINUS_X)->geometry(), QRect(23, 98, 36, 23));
+    EXPECT_EQ(Button(IDC_PLUS_Z)->geometry(), QRect(98, 163, 36, 23));
+}
+
+TEST_F(JogDialogTest, ReadsTheLoopCountWhenTheFieldLosesTheFocus)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> read;   // nullopt: refused
+    };
+    const Case cases[] = {
+        {"  42\t", 42},   {"+7", 7},          {"007", 7},           {"0", 0},
+        {"99999999999", 4294967295u},         {"", std::nullopt},   {"   ", std::nullopt},
+        {"+0", std::nullopt},                 {"-1", std::nullopt}, {" -5", std::nullopt},
+        {"12abc", std::nullopt},              {"1 2", std::nullopt}, {"abc", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::uint32_t before = dialog->Jogger().LoopCount();
+        EnterInField(QString::fromUtf8(c.text));
+        testsupport::ModalWatcher watcher(Window());
+        PressKey(Qt::Key_Tab);
+        if (c.read) {
+            EXPECT_TRUE(watcher.Seen().empty());
+            EXPECT_EQ(dialog->Jogger().LoopCount(), *c.read);
+            EXPECT_EQ(Field()->text(), QString::fromUtf8(c.text));   // left as typed
+            EXPECT_EQ(Focus(), Button(IDC_PLUS_X));
+            continue;
+        }
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].text, kRefusal);
+        EXPECT_EQ(watcher.Seen()[0].title, AppName());
+        EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(dialog->Jogger().LoopCount(), before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Field()->selectedText() == Field()->text(); }, 1000));
+    }
+}
+
+TEST_F(JogDialogTest, AJogUsesTheCountTypedJustBeforeTheClick)
+{
+    EnterInField("17");
+    testsupport::Click(Button(IDC_PLUS_X));
+    EXPECT_EQ(testport::Writes(), Train(0x378, 0x02, 17));
+    EXPECT_EQ(Focus(), Button(IDC_PLUS_X));
+}
+
+TEST_F(JogDialogTest, AClickThatFollowsARefusedCountRunsNoJog)
+{
+    EnterInField("abc");
+    testsupport::ModalWatcher watcher(Window());
+    testsupport::Click(Button(IDC_PLUS_X));
+    EXPECT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+    QTest::qWait(20);
+    EXPECT_TRUE(testport::Writes().empty());
+    EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
+}
+
+TEST_F(JogDialogTest, EveryJogButtonRunsItsTrainOnTheChosenPort)
+{
+    struct Case {
+        int id;
+        std::uint8_t pulse;
+    };
+    const Case cases[] = {{IDC_PLUS_X, 0x02}, {IDC_MINUS_X, 0x03}, {IDC_PLUS_Y, 0x08},
+                          {IDC_MINUS_Y, 0x0C}, {IDC_PLUS_Z, 0x20}, {IDC_MINUS_Z, 0x30}};
+    EnterInField("0");
+    PressKey(Qt::Key_Tab);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        testport::Writes().clear();
+        testsupport::Click(Button(c.id));
+        EXPECT_EQ(testport::Writes(), Train(0x378, c.pulse, 0));
+    }
+}
+
+TEST_F(JogDialogTest, TheKeyboardJogsAFocusedButtonAsAClickWould)
+{
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        testport::Writes().clear();
+        Button(IDC_MINUS_Y)->setFocus(Qt::TabFocusReason);
+        PressKey(key);
+        EXPECT_EQ(testport::Writes(), Train(0x378, 0x0C, 200000));
+        EXPECT_EQ(dialog->GetModalResult(), -1);
+    }
+}
+
+TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QComboBox*)> act;
+        std::int32_t port;
+    };
+    const Case cases[] = {
+        {"pick LPT 2", [](QComboBox*) { PressKey(Qt::Key_Down); }, 0x278},
+        {"pick LPT 1 again", [](QComboBox*) { PressKey(Qt::Key_Up); }, 0x378},
+        {"type other text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText("LPT 3"); }, 0x278},
+        {"type an entry's exact text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText(" LPT 1"); }, 0x378},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortList()->setFocus(Qt::MouseFocusReason);
+        c.act(PortList());
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(dialog->Jogger().PortAddress(), c.port);
+        testport::Writes().clear();
+        testsupport::Click(Button(IDC_PLUS_Z));
+        ASSERT_EQ(testport::Writes().size(), 800u);
+        EXPECT_EQ(testport::Writes().front().port, c.port);
+    }
+}
+
+TEST_F(JogDialogTest, EnterEndsTheDialogOnlyWithAReadableCount)
+{
+    EnterInField("abc");
+    {
+        testsupport::ModalWatcher watcher(Window());
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_TRUE(Window()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+
+    Field()->setText("55");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(dialog->GetModalResult(), IDOK);
+    EXPECT_EQ(dialog->Jogger().LoopCount(), 55u);
+    EXPECT_FALSE(Window()->isVisible());
+}
+
+TEST_F(JogDialogTest, EndeEscapeAndCloseEndTheDialogWithoutReadingTheField)
+{
+    const std::pair<const char*, std::function<void(DialogFixture&)>> ways[] = {
+        {"Escape", [](DialogFixture&) { PressKey(Qt::Key_Escape); }},
+        {"Space on Ende", [](DialogFixture&) { PressKey(Qt::Key_Space); }},
+        {"Alt+F4", [](DialogFixture&) { PressKey(Qt::Key_F4, Qt::AltModifier); }},
+        {"close request", [](DialogFixture& f) { f.Window()->close(); }},
+    };
+    for (const auto& [name, end] : ways) {
+        SCOPED_TRACE(name);
+        Recreate();
+        Field()->setText("abc");   // the focus stays on Ende
+        testsupport::ModalWatcher watcher(Window());
+        end(*this);
+        QTest::qWait(20);
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_EQ(dialog->GetModalResult(), IDCANCEL);
+        EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
+    }
+}
+
+TEST_F(JogDialogTest, F1AsksTheHelpViewerForTheDialogsTopic)
+{
+    PressKey(Qt::Key_F1);
+    ASSERT_EQ(helpRequests.size(), 1u);
+    const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    EXPECT_EQ(helpRequests[0], (afx::HelpRequest{exe + ".HLP", HELP_CONTEXT, 0x20066}));
+
+    helpViewerWorks = false;
+    testsupport::ModalWatcher watcher(Window());
+    PressKey(Qt::Key_F1);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, "Die Hilfe konnte nicht aufgerufen werden.");
+    EXPECT_EQ(watcher.Seen()[0].title, AppName());
+}
+
+TEST(JogApp, RunsTheDialogModallyAndEndsWhenItCloses)
+{
+    testport::Writes().clear();
+    // Once the dialog runs: one jog from the keyboard, then Escape.
+    CWnd* mainWhileRunning = nullptr;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = static_cast<CJogDialog*>(CDialog::ActiveDialog());
+        if (!dialog) return;
+        if (!dialog->m_hWnd->isActiveWindow()) {
+            dialog->m_hWnd->activateWindow();
+            return;
+        }
+        driver.stop();
+        mainWhileRunning = AfxGetApp()->m_pMainWnd;
+        testport::Watch(&dialog->Jogger());
+        dialog->GetDlgItemWindow(IDC_PLUS_Y)->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Space);
+        PressKey(Qt::Key_Escape);
+        testport::Watch(nullptr);
+    });
+    driver.start();
+    EXPECT_EQ(theTestApp.InitInstance(), FALSE);
+    EXPECT_NE(mainWhileRunning, nullptr);
+    EXPECT_EQ(AfxGetApp()->m_pMainWnd, nullptr);
+    EXPECT_EQ(testport::Writes(), Train(0x378, 0x08, 200000));
+    EXPECT_EQ(CDialog::ActiveDialog(), nullptr);
+}
+
+}  // namespace

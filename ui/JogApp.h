@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/framework/CWinApp.h"
+
+class CJogApp : public CWinApp {
+public:
+    CJogApp() = default;
+
+    BOOL InitInstance() override;
+};

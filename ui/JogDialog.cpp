@@ -1,0 +1,120 @@
+#include "ui/JogDialog.h"
+
+#include "platform/framework/CDataExchange.h"
+#include "platform/framework/CMenu.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/WinMessages.h"
+#include "res/resource.h"
+#include "ui/InfoDialog.h"
+
+namespace {
+constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
+}
+
+CJogDialog::CJogDialog(CWnd* pParent)
+    : CDialog(IDD_JOG_DIALOG, pParent), m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP_ICON) : nullptr)
+{
+}
+
+const AFX_MSGMAP* CJogDialog::GetThisMessageMap()
+{
+    using D = CJogDialog;
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnSysCommand<&D::OnSysCommand>(),
+        afx::OnPaint<&D::OnPaint>(),
+        afx::OnQueryDragIcon<&D::OnQueryDragIcon>(),
+        afx::OnNotify<&D::OnMinusX>(BN_CLICKED, IDC_MINUS_X),
+        afx::OnNotify<&D::OnMinusY>(BN_CLICKED, IDC_MINUS_Y),
+        afx::OnNotify<&D::OnMinusZ>(BN_CLICKED, IDC_MINUS_Z),
+        afx::OnNotify<&D::OnPlusX>(BN_CLICKED, IDC_PLUS_X),
+        afx::OnNotify<&D::OnPlusY>(BN_CLICKED, IDC_PLUS_Y),
+        afx::OnNotify<&D::OnPlusZ>(BN_CLICKED, IDC_PLUS_Z),
+        afx::OnNotify<&D::OnLoopCountKillFocus>(EN_KILLFOCUS, IDC_LOOP_COUNT),
+        afx::OnNotify<&D::OnPortListKillFocus>(CBN_KILLFOCUS, IDC_PORT_LIST),
+        afx::OnNotify<&D::OnInfo>(BN_CLICKED, IDC_INFO),
+    };
+    static const AFX_MSGMAP map{&CDialog::GetThisMessageMap, entries};
+    return &map;
+}
+
+void CJogDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PORT_LIST, m_portList);
+    std::uint32_t loopCount = m_jogger.LoopCount();
+    DDX_Text(pDX, IDC_LOOP_COUNT, loopCount);
+    if (pDX->m_bSaveAndValidate) m_jogger.SetLoopCount(loopCount);
+}
+
+BOOL CJogDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    AddInfoMenuEntry();
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Inserted, not added: the list's sort style must not reorder them.
+    for (int index = 0; index < 2; ++index) m_portList.InsertString(index, kPortNames[index]);
+    m_portList.SetCurSel(0);
+    m_jogger.SelectPort(0);
+    return TRUE;
+}
+
+void CJogDialog::AddInfoMenuEntry()
+{
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (!pSysMenu) return;
+    CString strInfoMenu;
+    strInfoMenu.LoadString(IDS_INFO_MENU);
+    if (strInfoMenu.IsEmpty()) return;
+    pSysMenu->AppendMenu(MF_SEPARATOR);
+    pSysMenu->AppendMenu(MF_STRING, IDM_INFO, strInfoMenu);
+}
+
+void CJogDialog::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_INFO) {
+        ShowInfoDialog();
+        return;
+    }
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CJogDialog::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CJogDialog::OnQueryDragIcon() { return m_hIcon; }
+
+void CJogDialog::OnMinusX() { m_jogger.Jog(JogAxis::X, JogDirection::Minus); }
+void CJogDialog::OnMinusY() { m_jogger.Jog(JogAxis::Y, JogDirection::Minus); }
+void CJogDialog::OnMinusZ() { m_jogger.Jog(JogAxis::Z, JogDirection::Minus); }
+void CJogDialog::OnPlusX() { m_jogger.Jog(JogAxis::X, JogDirection::Plus); }
+void CJogDialog::OnPlusY() { m_jogger.Jog(JogAxis::Y, JogDirection::Plus); }
+void CJogDialog::OnPlusZ() { m_jogger.Jog(JogAxis::Z, JogDirection::Plus); }
+
+void CJogDialog::OnLoopCountKillFocus() { UpdateData(TRUE); }
+
+void CJogDialog::OnPortListKillFocus() { m_jogger.SelectPort(m_portList.GetCurSel()); }
+
+void CJogDialog::OnInfo() { ShowInfoDialog(); }
+
+void CJogDialog::ShowInfoDialog()
+{
+    CInfoDialog dlgInfo;
+    dlgInfo.DoModal();
+}

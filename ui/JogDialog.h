@@ -1,0 +1,43 @@
+#pragma once
+
+#include "jog/AxisJogger.h"
+#include "platform/framework/CComboBox.h"
+#include "platform/framework/CDialog.h"
+
+// The main window: the port list, the loop-count field and the six jog
+// buttons, around the one jogger that drives the port.
+class CJogDialog : public CDialog {
+public:
+    explicit CJogDialog(CWnd* pParent = nullptr);
+
+    // The settings as they are in force now.
+    const CAxisJogger& Jogger() const { return m_jogger; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnMinusX();
+    void OnMinusY();
+    void OnMinusZ();
+    void OnPlusX();
+    void OnPlusY();
+    void OnPlusZ();
+    void OnLoopCountKillFocus();
+    void OnPortListKillFocus();
+    void OnInfo();
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    void ShowInfoDialog();
+    void AddInfoMenuEntry();
+
+    CAxisJogger m_jogger;
+    CComboBox m_portList;
+    HICON m_hIcon;
+};

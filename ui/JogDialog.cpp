@@ -1,11 +1,15 @@
 #include "ui/JogDialog.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/CWinApp.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 #include "res/resource.h"
 #include "ui/InfoDialog.h"
+#include "ui/LoopCountTip.h"
 
 namespace {
 constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
@@ -58,6 +62,9 @@ BOOL CJogDialog::OnInitDialog()
     for (int index = 0; index < 2; ++index) m_portList.InsertString(index, kPortNames[index]);
     m_portList.SetCurSel(0);
     m_jogger.SelectPort(0);
+
+    m_nsPerPass = MeasureNanosecondsPerPass();
+    UpdateLoopCountTip();
     return TRUE;
 }
 
@@ -100,14 +107,39 @@ void CJogDialog::OnPaint()
 
 HCURSOR CJogDialog::OnQueryDragIcon() { return m_hIcon; }
 
-void CJogDialog::OnMinusX() { m_jogger.Jog(JogAxis::X, JogDirection::Minus); }
-void CJogDialog::OnMinusY() { m_jogger.Jog(JogAxis::Y, JogDirection::Minus); }
-void CJogDialog::OnMinusZ() { m_jogger.Jog(JogAxis::Z, JogDirection::Minus); }
-void CJogDialog::OnPlusX() { m_jogger.Jog(JogAxis::X, JogDirection::Plus); }
-void CJogDialog::OnPlusY() { m_jogger.Jog(JogAxis::Y, JogDirection::Plus); }
-void CJogDialog::OnPlusZ() { m_jogger.Jog(JogAxis::Z, JogDirection::Plus); }
+void CJogDialog::OnMinusX() { RunJog(JogAxis::X, JogDirection::Minus); }
+void CJogDialog::OnMinusY() { RunJog(JogAxis::Y, JogDirection::Minus); }
+void CJogDialog::OnMinusZ() { RunJog(JogAxis::Z, JogDirection::Minus); }
+void CJogDialog::OnPlusX() { RunJog(JogAxis::X, JogDirection::Plus); }
+void CJogDialog::OnPlusY() { RunJog(JogAxis::Y, JogDirection::Plus); }
+void CJogDialog::OnPlusZ() { RunJog(JogAxis::Z, JogDirection::Plus); }
 
-void CJogDialog::OnLoopCountKillFocus() { UpdateData(TRUE); }
+void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    m_jogger.Jog(axis, direction);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    constexpr int kWrites = 2 * CAxisJogger::kStepsPerJog;
+    m_lastTrain = MeasuredEdgeTiming(seconds, kWrites);
+    // What the edges took beyond the wait is the port's own time per write.
+    const double edgeNs = m_lastTrain->edgeMicroseconds * 1000.0;
+    m_nsPerWrite = std::max(0.0, edgeNs - m_jogger.LoopCount() * m_nsPerPass);
+    UpdateLoopCountTip();
+}
+
+void CJogDialog::UpdateLoopCountTip()
+{
+    const EdgeTiming estimate = EstimateEdgeTiming(m_jogger.LoopCount(), m_nsPerPass, m_nsPerWrite);
+    SetDlgItemToolTip(IDC_LOOP_COUNT, LoopCountTip(estimate, m_lastTrain).c_str());
+}
+
+void CJogDialog::OnLoopCountKillFocus()
+{
+    UpdateData(TRUE);
+    UpdateLoopCountTip();
+}
 
 void CJogDialog::OnPortListKillFocus() { m_jogger.SelectPort(m_portList.GetCurSel()); }
 

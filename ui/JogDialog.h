@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "jog/AxisJogger.h"
+#include "jog/StepTiming.h"
 #include "platform/framework/CComboBox.h"
 #include "platform/framework/CDialog.h"
 
@@ -36,8 +39,14 @@ protected:
 private:
     void ShowInfoDialog();
     void AddInfoMenuEntry();
+    // One train, timed from outside so that the tooltip can tell its rate.
+    void RunJog(JogAxis axis, JogDirection direction);
+    void UpdateLoopCountTip();
 
     CAxisJogger m_jogger;
     CComboBox m_portList;
     HICON m_hIcon;
+    double m_nsPerPass = 0;
+    double m_nsPerWrite = 0;
+    std::optional<EdgeTiming> m_lastTrain;
 };

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace {
 QComboBox* Combo(HWND hWnd) { return qobject_cast<QComboBox*>(hWnd); }

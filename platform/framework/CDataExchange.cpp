@@ -8,7 +8,7 @@
 #include "platform/framework/FrameworkTexts.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/UnsignedText.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 CDataExchange::CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)

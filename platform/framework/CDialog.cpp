@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DialogWindow.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/Resources.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace {
 // Dialogs whose windows exist, outermost first.
@@ -53,6 +54,11 @@ HWND CDialog::ActiveDialogWidget()
 }
 
 HWND CDialog::GetDlgItemWindow(int id) const { return m_hWnd ? Window()->Control(id) : nullptr; }
+
+void CDialog::SetDlgItemToolTip(int id, const char* text)
+{
+    if (HWND control = GetDlgItemWindow(id)) control->setToolTip(QString::fromUtf8(text));
+}
 
 bool CDialog::CreateFromTemplate(CWnd* owner)
 {

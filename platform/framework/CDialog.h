@@ -34,6 +34,8 @@ public:
     int GetModalResult() const { return m_nModalResult; }
     // The window of control `id`, nullptr when there is none.
     HWND GetDlgItemWindow(int id) const;
+    // The text shown when the pointer rests on control `id`.
+    void SetDlgItemToolTip(int id, const char* text);
 
     // The innermost dialog that exists now, and its window.
     static CDialog* ActiveDialog();

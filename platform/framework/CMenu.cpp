@@ -1,6 +1,6 @@
 #include "platform/framework/CMenu.h"
 
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
 {

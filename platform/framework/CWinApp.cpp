@@ -10,7 +10,7 @@
 #include "platform/framework/Help.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/Resources.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -18,14 +18,15 @@ CWinApp* g_app = nullptr;
 
 CWinApp* AfxGetApp() { return g_app; }
 
-CWinApp::CWinApp(const char* pszAppName) : m_pszAppName(pszAppName ? pszAppName : ""), m_bNamed(pszAppName != nullptr)
+CWinApp::CWinApp(const char* pszAppName)
+    : m_pszAppName(pszAppName ? pszAppName : ""), m_bNamed(pszAppName != nullptr), m_pPrevious(g_app)
 {
     g_app = this;
 }
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this) g_app = m_pPrevious;
 }
 
 const AFX_MSGMAP* CWinApp::GetThisMessageMap()

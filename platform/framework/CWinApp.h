@@ -43,6 +43,7 @@ protected:
 
 private:
     bool m_bNamed;
+    CWinApp* m_pPrevious;   // an application object made for a while stands in for this one
 };
 
 CWinApp* AfxGetApp();

@@ -9,7 +9,7 @@
 #include "platform/framework/FrameworkTexts.h"
 #include "platform/framework/QtIcon.h"
 #include "platform/framework/SystemMenu.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/framework/DialogLayout.h"
 #include "platform/framework/QtIcon.h"
 #include "platform/framework/Resources.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace afx {
 namespace {

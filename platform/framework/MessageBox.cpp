@@ -8,7 +8,7 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CDialog.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 namespace afx {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "platform/framework/AfxTypes.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 
 class CCmdTarget;
 using HCURSOR = HICON;

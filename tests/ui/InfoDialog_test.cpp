@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "platform/framework/CMenu.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 #include "tests/ui/DialogFixture.h"
 
 namespace {

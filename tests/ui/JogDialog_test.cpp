@@ -160,6 +160,22 @@ TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
     }
 }
 
+TEST_F(JogDialogTest, TheFieldsTooltipTellsWhatTheCountMeansAndWhatTheLastTrainTook)
+{
+    const QString atStart = Field()->toolTip();
+    EXPECT_TRUE(atStart.startsWith("≈ ")) << atStart.toStdString();
+    EXPECT_TRUE(atStart.contains(" µs je Flanke · ≈ "));
+    EXPECT_FALSE(atStart.contains("Letzte Fahrt"));
+
+    EnterInField("0");
+    PressKey(Qt::Key_Tab);
+    EXPECT_NE(Field()->toolTip(), atStart);
+
+    testsupport::Click(Button(IDC_PLUS_X));
+    EXPECT_TRUE(Field()->toolTip().contains("\nLetzte Fahrt: "));
+    EXPECT_EQ(Field()->text(), "0");
+}
+
 TEST_F(JogDialogTest, EnterEndsTheDialogOnlyWithAReadableCount)
 {
     EnterInField("abc");

@@ -5,7 +5,7 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/MessageBox.h"
-#include "platform/framework/WinMessages.h"
+#include "platform/framework/WinConstants.h"
 #include "platform/port/PortReporter.h"
 
 int main(int argc, char** argv)

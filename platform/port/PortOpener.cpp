@@ -1,0 +1,67 @@
+#include "platform/port/PortOpener.h"
+
+#include "platform/port/DirectPort.h"
+#include "platform/port/PortReporter.h"
+#include "platform/port/PortTexts.h"
+#include "platform/port/PpdevPort.h"
+
+namespace port {
+namespace {
+
+std::unique_ptr<CPortSlot> Simulate(const PortTarget& target, std::string reason, std::string report = {})
+{
+    if (!report.empty()) Report(report);
+    return std::make_unique<CPortSlot>(target, std::move(reason), std::move(report));
+}
+
+std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls& calls)
+{
+    if (target.device.empty()) {
+        return Simulate(target, "no parallel port known to the kernel at " + texts::HexAddress(*target.base),
+                        texts::NoKernelPort(target.name, *target.base, target.variable));
+    }
+    CallError failure;
+    if (auto port = CPpdevPort::Open(target.device, calls, failure)) {
+        return std::make_unique<CPortSlot>(target, Backend::Ppdev, std::move(port));
+    }
+    return Simulate(target, DescribeFailure(failure, target.device),
+                    texts::CallFailed(target.name, target.device, failure));
+}
+
+std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode)
+{
+    if (!kHasPortIo) {
+        // Asked for nothing in particular: the missing kernel port is the news.
+        if (mode == PortMode::Auto) return OpenPpdev(target, calls);
+        return Simulate(target, "no port I/O on this processor", texts::NoPortIo(target.name));
+    }
+    if (!target.base) {
+        return Simulate(target, "no I/O base known for " + target.device,
+                        texts::NoBaseForDevice(target.name, target.device, target.variable));
+    }
+    const std::string address = texts::HexAddress(*target.base);
+    CallError failure;
+    if (auto port = CDirectPort::Open(*target.base, calls, failure)) {
+        return std::make_unique<CPortSlot>(target, Backend::Direct, std::move(port));
+    }
+    return Simulate(target, DescribeFailure(failure, address), texts::CallFailed(target.name, address, failure));
+}
+
+}  // namespace
+
+std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls)
+{
+    if (!settings.modeError.empty()) return Simulate(target, settings.modeError);
+    if (!target.settingError.empty()) return Simulate(target, target.settingError);
+    switch (settings.mode) {
+    case PortMode::Simulated: return Simulate(target, std::string(kModeVariable) + "=sim");
+    case PortMode::Ppdev: return OpenPpdev(target, calls);
+    case PortMode::Direct: return OpenDirect(target, calls, settings.mode);
+    case PortMode::Auto: break;
+    }
+    // A port the kernel drives is written through the kernel, never behind
+    // its driver's back; the processor's port output is for the others.
+    return target.device.empty() ? OpenDirect(target, calls, settings.mode) : OpenPpdev(target, calls);
+}
+
+}  // namespace port

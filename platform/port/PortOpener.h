@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/port/PortSettings.h"
+#include "platform/port/PortSlot.h"
+#include "platform/port/PortTarget.h"
+#include "platform/port/SystemCalls.h"
+
+namespace port {
+
+// Chooses how the target is reached and opens it. A port that cannot be
+// reached is told to the user and simulated; a malformed setting is simulated
+// without a word here, as it was printed when the settings were read.
+std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls);
+
+}  // namespace port

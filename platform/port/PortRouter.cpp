@@ -1,0 +1,79 @@
+#include "platform/port/PortRouter.h"
+
+#include <utility>
+
+#include "platform/port/PortConstants.h"
+#include "platform/port/PortOpener.h"
+#include "platform/port/PortReporter.h"
+#include "platform/port/PortTarget.h"
+#include "platform/port/PortTexts.h"
+
+namespace port {
+
+CPortRouter::CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+{
+    ResetForTesting(std::move(settings), calls, std::move(procRoot));
+}
+
+void CPortRouter::ResetForTesting(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+{
+    m_nRoutes = 0;
+    m_slots.clear();
+    m_refused.reset();
+    m_settings = std::move(settings);
+    m_calls = calls;
+    m_procRoot = std::move(procRoot);
+    PrintSettingErrors(m_settings);
+}
+
+void CPortRouter::WriteFirst(std::uint16_t address, std::uint8_t value)
+{
+    if (m_refused[address]) return;
+    if (CPortSlot* slot = Resolve(address)) slot->Write(value);
+}
+
+CPortSlot* CPortRouter::Resolve(std::uint16_t address)
+{
+    const std::optional<PortTarget> target = FindTarget(address, m_settings, m_procRoot);
+    if (!target || m_nRoutes == kMaxRoutes) {
+        m_refused.set(address);
+        Report(texts::Refused(address));
+        return nullptr;
+    }
+    CPortSlot* slot = nullptr;
+    for (const auto& open : m_slots) {
+        if (open->Target().SamePortAs(*target)) slot = open.get();
+    }
+    if (!slot) slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls)).get();
+    m_routes[m_nRoutes++] = {address, slot};
+    return slot;
+}
+
+const CPortSlot* CPortRouter::Find(std::uint16_t address) const
+{
+    for (std::size_t index = 0; index < m_nRoutes; ++index) {
+        if (m_routes[index].address == address) return m_routes[index].slot;
+    }
+    return nullptr;
+}
+
+CSimulatedPort* CPortRouter::Simulated(std::uint16_t address) const
+{
+    const CPortSlot* slot = Find(address);
+    return slot ? slot->Simulated() : nullptr;
+}
+
+PortDescription CPortRouter::Describe(std::uint16_t address) const
+{
+    if (const CPortSlot* slot = Find(address)) return slot->Description();
+    if (m_refused[address]) return {Backend::Refused, {}, {}, "not a known parallel port", texts::Refused(address)};
+    return {};
+}
+
+CPortRouter& detail::MakeRouter()
+{
+    static CPortRouter router(ReadPortSettings(), KernelCalls(), kProcRoot);
+    return router;
+}
+
+}  // namespace port

@@ -1,0 +1,106 @@
+#include "platform/port/PortSettings.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "platform/port/PortConstants.h"
+#include "platform/port/PortTexts.h"
+
+namespace port {
+namespace {
+
+bool IsSet(const char* value)
+{
+    return value != nullptr && *value != '\0';
+}
+
+std::string Quoted(const char* variable, std::string_view value)
+{
+    return std::string(variable) + "=\"" + std::string(value) + "\"";
+}
+
+std::optional<PortMode> ParseMode(std::string_view text)
+{
+    if (text == "auto") return PortMode::Auto;
+    if (text == "ppdev") return PortMode::Ppdev;
+    if (text == "direct") return PortMode::Direct;
+    if (text == "sim") return PortMode::Simulated;
+    return std::nullopt;
+}
+
+// The whole text as a number, or nothing; too large a number is kept too large.
+std::optional<unsigned long> ParseNumber(std::string_view digits, int radix)
+{
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, radix);
+    if (digits.empty() || end != digits.data() + digits.size()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return std::numeric_limits<unsigned long>::max();
+    return error == std::errc() ? std::optional(value) : std::nullopt;
+}
+
+PortOverride ParseOverride(int index, std::string_view text)
+{
+    const std::string setting = Quoted(kLptVariables[index], text);
+    const std::string simulated = "; " + texts::LptName(index) + " (" + texts::HexAddress(kLogicalAddresses[index])
+        + ") is simulated.";
+    PortOverride result;
+    if (text.front() == '/') {
+        result.device = std::string(text);
+        return result;
+    }
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::optional<unsigned long> value = hex ? ParseNumber(text.substr(2), 16) : ParseNumber(text, 10);
+    if (!value) {
+        result.error = setting + " is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)"
+            + simulated;
+    } else if (!hex && text[0] == '0' && *value != 0) {
+        // 0378 may be meant as hex: better ask than drive the wrong address.
+        const std::string digits(text.substr(text.find_first_not_of('0')));
+        result.error = setting + " has a leading zero: write 0x" + digits + " for hex or " + digits + " for decimal"
+            + simulated;
+    } else if (*value == 0 || *value > kHighestBase) {
+        result.error = setting + " is outside the I/O bases a port can have (0x1 to "
+            + texts::HexAddress(static_cast<std::uint16_t>(kHighestBase)) + ")" + simulated;
+    } else {
+        result.base = static_cast<std::uint16_t>(*value);
+    }
+    return result;
+}
+
+}  // namespace
+
+PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2)
+{
+    PortSettings settings;
+    if (IsSet(mode)) {
+        if (const std::optional<PortMode> parsed = ParseMode(mode)) {
+            settings.mode = *parsed;
+        } else {
+            settings.modeError = Quoted(kModeVariable, mode)
+                + " is not one of auto, ppdev, direct, sim; every port is simulated.";
+        }
+    }
+    const std::array<const char*, 2> values = {lpt1, lpt2};
+    for (int index = 0; index < 2; ++index) {
+        if (IsSet(values[index])) settings.lpt[index] = ParseOverride(index, values[index]);
+    }
+    return settings;
+}
+
+PortSettings ReadPortSettings()
+{
+    return ParsePortSettings(std::getenv(kModeVariable), std::getenv(kLptVariables[0]), std::getenv(kLptVariables[1]));
+}
+
+void PrintSettingErrors(const PortSettings& settings)
+{
+    if (!settings.modeError.empty()) std::fprintf(stderr, "Achsprobe: %s\n", settings.modeError.c_str());
+    for (const PortOverride& lpt : settings.lpt) {
+        if (!lpt.error.empty()) std::fprintf(stderr, "Achsprobe: %s\n", lpt.error.c_str());
+    }
+}
+
+}  // namespace port

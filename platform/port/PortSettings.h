@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "jog/ParallelPort.h"
+
+namespace port {
+
+inline constexpr const char* kModeVariable = "ACHSPROBE_PORT";
+inline constexpr std::array<const char*, 2> kLptVariables = {"ACHSPROBE_LPT1", "ACHSPROBE_LPT2"};
+
+// LPT 1 and LPT 2: the two addresses the engine writes.
+inline constexpr std::array<std::uint16_t, 2> kLogicalAddresses = {
+    static_cast<std::uint16_t>(lpt::kLpt1Address), static_cast<std::uint16_t>(lpt::kLpt2Address)};
+
+enum class PortMode { Auto, Ppdev, Direct, Simulated };
+
+// Where LPT 1 or LPT 2 really sits, when the user says so: a ppdev device or
+// an I/O base. Both empty: at its usual address.
+struct PortOverride {
+    std::string device;
+    std::optional<std::uint16_t> base;
+    std::string error;  // the setting was malformed: this port is simulated
+};
+
+struct PortSettings {
+    PortMode mode = PortMode::Auto;
+    std::string modeError;  // the mode was malformed: every port is simulated
+    std::array<PortOverride, 2> lpt;  // [0] LPT 1, [1] LPT 2
+};
+
+// Each argument is a variable's value; nullptr and "" both mean unset.
+PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);
+
+PortSettings ReadPortSettings();
+
+// Prints every error of the settings to stderr.
+void PrintSettingErrors(const PortSettings& settings);
+
+}  // namespace port

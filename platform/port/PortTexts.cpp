@@ -1,0 +1,102 @@
+#include "platform/port/PortTexts.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace port::texts {
+namespace {
+
+const char* const kLpGroup = "den Benutzer in die Gruppe „lp“ aufnehmen und neu anmelden";
+const char* const kLoadPpdev = "den Treiber ppdev laden (sudo modprobe ppdev)";
+const char* const kUsePpdev =
+    "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
+
+std::string Simulated(const std::string& port, bool fromNowOn)
+{
+    return port + (fromNowOn ? " wird ab jetzt nicht mehr angesteuert" : " wird nicht angesteuert")
+        + ", die Ausgabe wird simuliert.";
+}
+
+std::string Problem(SystemCall call)
+{
+    switch (call) {
+    case SystemCall::Open: return "Die Parallelschnittstelle lässt sich nicht öffnen";
+    case SystemCall::Claim: return "Die Parallelschnittstelle lässt sich nicht belegen";
+    case SystemCall::WriteData: return "Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen";
+    case SystemCall::Ioperm: return "Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle";
+    }
+    return {};
+}
+
+std::string Remedy(const CallError& failure)
+{
+    const int error = failure.error;
+    switch (failure.call) {
+    case SystemCall::Open:
+        if (error == EACCES || error == EPERM) return kLpGroup;
+        if (error == ENOENT || error == ENODEV || error == ENXIO) return kLoadPpdev;
+        return std::string(kLoadPpdev) + " und " + kLpGroup;
+    case SystemCall::Claim:
+        if (error == EBUSY) return "das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den Druckertreiber: sudo rmmod lp)";
+        return "den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";
+    case SystemCall::WriteData:
+        return "Karte und Kabel prüfen und Achsprobe neu starten";
+    case SystemCall::Ioperm:
+        if (error == ENOSYS) return "der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): " + std::string(kUsePpdev);
+        if (error == EPERM) {
+            return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap cap_sys_rawio+ep Achsprobe); "
+                   "bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
+                + std::string(kUsePpdev);
+        }
+        return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string HexAddress(std::uint16_t address)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(address));
+    return text;
+}
+
+std::string LptName(int index)
+{
+    return "LPT " + std::to_string(index + 1);
+}
+
+std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure)
+{
+    return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Abhilfe: "
+        + Remedy(failure) + ". " + Simulated(port, failure.call == SystemCall::WriteData);
+}
+
+std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable)
+{
+    return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base)
+        + ". Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) oder die Schnittstelle in " + variable
+        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port, false);
+}
+
+std::string NoPortIo(const std::string& port)
+{
+    return port + ": Direkte Portzugriffe gibt es nur auf x86-Rechnern. Abhilfe: " + kUsePpdev + ". "
+        + Simulated(port, false);
+}
+
+std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable)
+{
+    return port + ": Der Kernel nennt keine E/A-Adresse für " + device + ". Abhilfe: in " + variable
+        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port, false);
+}
+
+std::string Refused(std::uint16_t address)
+{
+    return "An der Adresse " + HexAddress(address)
+        + " ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.";
+}
+
+}  // namespace port::texts

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/port/StepDecoder.h"
+#include "platform/port/WriteLog.h"
+
+namespace port {
+
+// A port that keeps what is written to it and where the motors would be.
+class CSimulatedPort {
+public:
+    explicit CSimulatedPort(std::size_t logCapacity = CWriteLog::kDefaultCapacity);
+
+    void Write(std::uint8_t value) { Record(Now(), value); }
+    // Write with a given time stamp.
+    void Record(std::uint64_t ns, std::uint8_t value)
+    {
+        m_log.Append(ns, value);
+        m_decoder.Feed(value);
+    }
+
+    const CWriteLog& Log() const { return m_log; }
+    const CStepDecoder& Decoder() const { return m_decoder; }
+
+    static std::uint64_t Now()
+    {
+        const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count());
+    }
+
+private:
+    CWriteLog m_log;
+    CStepDecoder m_decoder;
+};
+
+}  // namespace port

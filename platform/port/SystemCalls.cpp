@@ -1,0 +1,51 @@
+#include "platform/port/SystemCalls.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#endif
+
+namespace port {
+
+const SystemCalls& KernelCalls()
+{
+    static const SystemCalls calls{
+        [](const char* path, int flags) { return ::open(path, flags); },
+        [](int fd) { return ::close(fd); },
+        [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
+#if defined(__x86_64__) || defined(__i386__)
+        [](unsigned long from, unsigned long count, int turnOn) { return ::ioperm(from, count, turnOn); },
+        [](std::uint8_t value, std::uint16_t address) { ::outb(value, address); },
+#else
+        [](unsigned long, unsigned long, int) {
+            errno = ENOSYS;
+            return -1;
+        },
+        [](std::uint8_t, std::uint16_t) {},
+#endif
+    };
+    return calls;
+}
+
+const char* CallName(SystemCall call)
+{
+    switch (call) {
+    case SystemCall::Open: return "open";
+    case SystemCall::Claim: return "ioctl PPCLAIM";
+    case SystemCall::WriteData: return "ioctl PPWDATA";
+    case SystemCall::Ioperm: return "ioperm";
+    }
+    return "?";
+}
+
+std::string DescribeFailure(const CallError& failure, const std::string& thing)
+{
+    return std::string(CallName(failure.call)) + " " + thing + ": " + std::strerror(failure.error);
+}
+
+}  // namespace port

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace port {
+
+// The kernel calls the hardware backends make, as one seam: tests put fakes
+// here to make any call fail with any errno. Failures set errno and return
+// -1, as the real calls do.
+struct SystemCalls {
+    int (*open)(const char* path, int flags);
+    int (*close)(int fd);
+    int (*ioctl)(int fd, unsigned long request, void* argument);
+    int (*ioperm)(unsigned long from, unsigned long count, int turnOn);
+    void (*outb)(std::uint8_t value, std::uint16_t address);
+};
+
+// The real kernel. Without x86 port I/O, ioperm fails with ENOSYS.
+const SystemCalls& KernelCalls();
+
+#if defined(__x86_64__) || defined(__i386__)
+inline constexpr bool kHasPortIo = true;
+#else
+inline constexpr bool kHasPortIo = false;
+#endif
+
+enum class SystemCall { Open, Claim, WriteData, Ioperm };
+
+// A call as the user reads it: "open", "ioctl PPCLAIM", ...
+const char* CallName(SystemCall call);
+
+struct CallError {
+    SystemCall call = SystemCall::Open;
+    int error = 0;  // errno; 0 when the call succeeded
+
+    explicit operator bool() const { return error != 0; }
+};
+
+// "open /dev/parport0: Permission denied"
+std::string DescribeFailure(const CallError& failure, const std::string& thing);
+
+}  // namespace port

@@ -1,0 +1,30 @@
+#include "platform/port/WriteLog.h"
+
+#include <algorithm>
+
+namespace port {
+
+CWriteLog::CWriteLog(std::size_t capacity)
+    : m_records(std::max<std::size_t>(capacity, 1))
+{
+}
+
+std::size_t CWriteLog::Size() const
+{
+    return m_nTotal < m_records.size() ? static_cast<std::size_t>(m_nTotal) : m_records.size();
+}
+
+const WriteRecord& CWriteLog::operator[](std::size_t index) const
+{
+    // Until the ring is full the oldest record sits at 0, after that at m_nNext.
+    const std::size_t oldest = m_nTotal < m_records.size() ? 0 : m_nNext;
+    return m_records[(oldest + index) % m_records.size()];
+}
+
+void CWriteLog::Clear()
+{
+    m_nNext = 0;
+    m_nTotal = 0;
+}
+
+}  // namespace port

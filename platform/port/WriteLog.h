@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace port {
+
+struct WriteRecord {
+    std::uint64_t ns;     // steady clock
+    std::uint8_t value;   // the eight data lines
+};
+
+// The most recent writes to one port, in a ring allocated once: its memory
+// stays flat however long the program runs, and appending never allocates.
+class CWriteLog {
+public:
+    // 1 MiB: the last 80 trains.
+    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
+
+    explicit CWriteLog(std::size_t capacity = kDefaultCapacity);
+
+    void Append(std::uint64_t ns, std::uint8_t value)
+    {
+        m_records[m_nNext] = {ns, value};
+        if (++m_nNext == m_records.size()) m_nNext = 0;
+        ++m_nTotal;
+    }
+
+    std::size_t Capacity() const { return m_records.size(); }
+    // Records kept: the last Capacity() of all written.
+    std::size_t Size() const;
+    // Records ever written, the dropped ones included.
+    std::uint64_t Total() const { return m_nTotal; }
+
+    // 0 is the oldest record kept.
+    const WriteRecord& operator[](std::size_t index) const;
+
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t index = 0; index < Size(); ++index) visit((*this)[index]);
+    }
+
+    void Clear();
+
+private:
+    std::vector<WriteRecord> m_records;
+    std::size_t m_nNext = 0;
+    std::uint64_t m_nTotal = 0;
+};
+
+}  // namespace port

@@ -1,0 +1,165 @@
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jog/AxisJogger.h"
+#include "platform/port/PortRouter.h"
+#include "tests/support/FakeKernel.h"
+
+namespace {
+
+using Trace = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kLpt1 = 0x378;
+constexpr std::uint16_t kLpt2 = 0x278;
+
+// Every test starts from simulated ports that have never been written.
+void FreshPorts()
+{
+    fake::ResetKernel();
+    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
+}
+
+Trace Written(std::uint16_t address)
+{
+    Trace values;
+    if (const port::CSimulatedPort* simulated = port::Router().Simulated(address)) {
+        simulated->Log().ForEach([&](const port::WriteRecord& record) { values.push_back(record.value); });
+    }
+    return values;
+}
+
+// 400 pulses: the pulse value, then all lines low.
+Trace Train(std::uint8_t pulse)
+{
+    Trace values;
+    for (int step = 0; step < 400; ++step) {
+        values.push_back(pulse);
+        values.push_back(0x00);
+    }
+    return values;
+}
+
+Trace operator+(Trace first, const Trace& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Empty when equal; else where the traces part, readable in a failure.
+std::string Difference(const Trace& actual, const Trace& expected)
+{
+    std::ostringstream out;
+    out << std::hex;
+    for (std::size_t index = 0; index < actual.size() && index < expected.size(); ++index) {
+        if (actual[index] != expected[index]) {
+            out << "write " << std::dec << index << std::hex << " is 0x" << int{actual[index]} << ", expected 0x"
+                << int{expected[index]};
+            return out.str();
+        }
+    }
+    if (actual.size() != expected.size()) out << std::dec << actual.size() << " writes, expected " << expected.size();
+    return out.str();
+}
+
+struct JogCase {
+    const char* name;
+    JogAxis axis;
+    JogDirection direction;
+    std::int32_t entry;
+    std::uint16_t address;
+    std::uint16_t otherAddress;
+    std::uint8_t pulse;
+};
+
+constexpr JogCase kJogCases[] = {
+    {"+X on LPT 1", JogAxis::X, JogDirection::Plus, 0, kLpt1, kLpt2, 0x02},
+    {"-X on LPT 1", JogAxis::X, JogDirection::Minus, 0, kLpt1, kLpt2, 0x03},
+    {"+Y on LPT 1", JogAxis::Y, JogDirection::Plus, 0, kLpt1, kLpt2, 0x08},
+    {"-Y on LPT 1", JogAxis::Y, JogDirection::Minus, 0, kLpt1, kLpt2, 0x0C},
+    {"+Z on LPT 1", JogAxis::Z, JogDirection::Plus, 0, kLpt1, kLpt2, 0x20},
+    {"-Z on LPT 1", JogAxis::Z, JogDirection::Minus, 0, kLpt1, kLpt2, 0x30},
+    {"+X on LPT 2", JogAxis::X, JogDirection::Plus, 1, kLpt2, kLpt1, 0x02},
+    {"-X on LPT 2", JogAxis::X, JogDirection::Minus, 1, kLpt2, kLpt1, 0x03},
+    {"+Y on LPT 2", JogAxis::Y, JogDirection::Plus, 1, kLpt2, kLpt1, 0x08},
+    {"-Y on LPT 2", JogAxis::Y, JogDirection::Minus, 1, kLpt2, kLpt1, 0x0C},
+    {"+Z on LPT 2", JogAxis::Z, JogDirection::Plus, 1, kLpt2, kLpt1, 0x20},
+    {"-Z on LPT 2", JogAxis::Z, JogDirection::Minus, 1, kLpt2, kLpt1, 0x30},
+};
+
+// At loop count 0 a train is its 800 writes back to back; a wait that
+// wrapped its counter at 0 would make each train take hours instead.
+TEST(AxisJogger, EachJogWritesItsTrainToTheChosenPortOnly)
+{
+    for (const JogCase& jog : kJogCases) {
+        SCOPED_TRACE(jog.name);
+        FreshPorts();
+        CAxisJogger jogger;
+        jogger.SelectPort(jog.entry);
+        jogger.SetLoopCount(0);
+        jogger.Jog(jog.axis, jog.direction);
+        EXPECT_EQ(Difference(Written(jog.address), Train(jog.pulse)), "");
+        EXPECT_EQ(port::Router().Simulated(jog.otherAddress), nullptr) << "the other port was written";
+    }
+}
+
+// Nothing carries over between trains, not even the direction line.
+TEST(AxisJogger, JogsInARowRepeatTheWholeTrain)
+{
+    FreshPorts();
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(3);
+    jogger.Jog(JogAxis::X, JogDirection::Minus);
+    jogger.Jog(JogAxis::X, JogDirection::Minus);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    EXPECT_EQ(Difference(Written(kLpt1), Train(0x03) + Train(0x03) + Train(0x02)), "");
+}
+
+TEST(AxisJogger, SelectPortTakesEntryZeroAsLpt1AndEverythingElseAsLpt2)
+{
+    constexpr struct {
+        std::int32_t entry;
+        std::int32_t address;
+    } kCases[] = {
+        {0, 0x378},
+        {1, 0x278},
+        {-1, 0x278},  // no entry selected
+        {2, 0x278},
+        {std::numeric_limits<std::int32_t>::min(), 0x278},
+        {std::numeric_limits<std::int32_t>::max(), 0x278},
+    };
+    CAxisJogger jogger;
+    EXPECT_EQ(jogger.PortAddress(), 0) << "no port before one is chosen";
+    for (const auto& selection : kCases) {
+        SCOPED_TRACE(selection.entry);
+        jogger.SelectPort(selection.address == 0x378 ? 1 : 0);
+        jogger.SelectPort(selection.entry);
+        EXPECT_EQ(jogger.PortAddress(), selection.address);
+    }
+}
+
+TEST(AxisJogger, LoopCountStartsAt200000AndTakesTheWholeRange)
+{
+    CAxisJogger jogger;
+    EXPECT_EQ(jogger.LoopCount(), 200000u);
+    for (const std::uint32_t count : {0u, 1u, std::numeric_limits<std::uint32_t>::max()}) {
+        jogger.SetLoopCount(count);
+        EXPECT_EQ(jogger.LoopCount(), count);
+    }
+}
+
+// A few seconds: the counter must stop at equality, never wrap and go on.
+TEST(AxisJogger, WaitEndsAtTheLargestLoopCount)
+{
+    CAxisJogger jogger;
+    jogger.SetLoopCount(std::numeric_limits<std::uint32_t>::max());
+    jogger.Wait();
+    SUCCEED();
+}
+
+}  // namespace

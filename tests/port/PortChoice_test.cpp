@@ -1,0 +1,146 @@
+// How the first write to an address chooses its port, against a fake proc
+// tree and a fake kernel: each choice, and each way a port can fail.
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jog/PortOutput.h"
+#include "platform/port/PortRouter.h"
+#include "tests/support/FakeKernel.h"
+#include "tests/support/FakeProcTree.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+using port::Backend;
+using Strings = std::vector<std::string>;
+
+const std::pair<int, std::string> kParport0{0, "888\t1912\n"};
+const std::pair<int, std::string> kParport1{1, "53264\t53272\n"};  // a PCIe card at 0xd010
+
+const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
+const char* const kUsePpdev =
+    "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
+
+struct ChoiceCase {
+    const char* name;
+    const char* mode;
+    const char* lpt1;
+    const char* lpt2;
+    std::vector<std::pair<int, std::string>> parports;
+    fake::KernelScript script;
+    std::uint16_t address;
+    Backend backend;
+    std::string device;
+    std::optional<std::uint16_t> base;
+    Strings calls;
+    std::string report;  // what the user is told; empty: nothing
+};
+
+const ChoiceCase kCases[] = {
+    {"auto: a port the kernel knows goes through ppdev", nullptr, nullptr, nullptr, {kParport0}, {}, 0x378,
+     Backend::Ppdev, "/dev/parport0", 0x378, {"open /dev/parport0", "ioctl PPCLAIM"}, ""},
+    {"auto: a port the kernel does not know is written directly", nullptr, nullptr, nullptr, {kParport0}, {}, 0x278,
+     Backend::Direct, "", 0x278, {"ioperm 0x278 3 1"}, ""},
+    {"auto: LPT 1 moved to a device", nullptr, "/dev/parport1", nullptr, {kParport0, kParport1}, {}, 0x378,
+     Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
+    {"auto: LPT 2 moved to a base the kernel knows", nullptr, nullptr, "0xd010", {kParport1}, {}, 0x278,
+     Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
+    {"auto: LPT 1 moved to a base the kernel does not know", nullptr, "53264", nullptr, {}, {}, 0x378,
+     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, ""},
+    {"auto: a base only the kernel names", nullptr, nullptr, nullptr, {kParport1}, {}, 0xd010, Backend::Ppdev,
+     "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
+    {"ppdev asked for", "ppdev", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
+     {"open /dev/parport0", "ioctl PPCLAIM"}, ""},
+    {"direct asked for, where the kernel knows the port", "direct", nullptr, nullptr, {kParport0}, {}, 0x378,
+     Backend::Direct, "/dev/parport0", 0x378, {"ioperm 0x378 3 1"}, ""},
+    {"sim asked for: no call at all", "sim", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Simulated,
+     "/dev/parport0", 0x378, {}, ""},
+    {"malformed mode: every port simulated, nothing called", "fast", nullptr, nullptr, {kParport0}, {}, 0x378,
+     Backend::Simulated, "/dev/parport0", 0x378, {}, ""},
+    {"malformed LPT 1: LPT 1 simulated, nothing called", nullptr, "parport0", nullptr, {kParport0}, {}, 0x378,
+     Backend::Simulated, "", std::nullopt, {}, ""},
+
+    {"ppdev asked for, but the kernel knows no port there", "ppdev", nullptr, nullptr, {kParport1}, {}, 0x378,
+     Backend::Simulated, "", 0x378, {},
+     "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378. Abhilfe: die Treiber laden (sudo modprobe "
+     "parport_pc ppdev) oder die Schnittstelle in ACHSPROBE_LPT1 angeben (etwa /dev/parport1 oder 0xd010). "
+         + std::string(kSimulated)},
+    {"open: no device node", nullptr, nullptr, nullptr, {kParport0}, {.openError = ENOENT}, 0x378,
+     Backend::Simulated, "/dev/parport0", 0x378, {"open /dev/parport0"},
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: No such file or directory). "
+     "Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev). "
+         + std::string(kSimulated)},
+    {"open: no permission", nullptr, nullptr, nullptr, {kParport0}, {.openError = EACCES}, 0x378, Backend::Simulated,
+     "/dev/parport0", 0x378, {"open /dev/parport0"},
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: Permission denied). "
+     "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen und neu anmelden. "
+         + std::string(kSimulated)},
+    {"claim: port busy", nullptr, nullptr, nullptr, {kParport0}, {.claimError = EBUSY}, 0x378, Backend::Simulated,
+     "/dev/parport0", 0x378, {"open /dev/parport0", "ioctl PPCLAIM", "close"},
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (ioctl PPCLAIM /dev/parport0: Device or resource "
+     "busy). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den "
+     "Druckertreiber: sudo rmmod lp). "
+         + std::string(kSimulated)},
+    {"ioperm: no privilege", nullptr, nullptr, nullptr, {}, {.iopermError = EPERM}, 0x378, Backend::Simulated, "",
+     0x378, {"ioperm 0x378 3 1"},
+     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
+     "permitted). Abhilfe: Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap "
+     "cap_sys_rawio+ep Achsprobe); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
+         + std::string(kUsePpdev) + ". " + kSimulated},
+    {"ioperm: kernel lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378, Backend::Simulated, "",
+     0x378, {"ioperm 0x378 3 1"},
+     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
+     "implemented). Abhilfe: der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): "
+         + std::string(kUsePpdev) + ". " + kSimulated},
+    {"direct asked for on a device of unknown base", "direct", "/dev/parport5", nullptr, {kParport0}, {}, 0x378,
+     Backend::Simulated, "/dev/parport5", std::nullopt, {},
+     "LPT 1: Der Kernel nennt keine E/A-Adresse für /dev/parport5. Abhilfe: in ACHSPROBE_LPT1 die E/A-Adresse "
+     "angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. "
+         + std::string(kSimulated)},
+};
+
+TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
+{
+    for (const ChoiceCase& choice : kCases) {
+        SCOPED_TRACE(choice.name);
+        FakeProcTree proc;
+        for (const auto& [number, baseAddr] : choice.parports) proc.AddParport(number, baseAddr);
+        ReportCapture reports;
+        // The previous case's device is released before the fake kernel starts over.
+        port::Router().ResetForTesting(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
+                                       proc.Root());
+        fake::ResetKernel(choice.script);
+
+        WritePortByte(choice.address, 0x0C);
+
+        const port::PortDescription description = port::Router().Describe(choice.address);
+        EXPECT_EQ(description.backend, choice.backend);
+        EXPECT_EQ(description.device, choice.device);
+        EXPECT_EQ(description.base, choice.base);
+        EXPECT_EQ(fake::Recorded().calls, choice.calls);
+        EXPECT_EQ(reports.Texts(), choice.report.empty() ? Strings{} : Strings{choice.report});
+        EXPECT_EQ(description.report, choice.report);
+
+        // The byte went where the choice says, and nowhere else.
+        using Data = std::vector<std::uint8_t>;
+        using Outb = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
+        const port::CSimulatedPort* simulated = port::Router().Simulated(choice.address);
+        const Data expectedData = choice.backend == Backend::Ppdev ? Data{0x0C} : Data{};
+        const Outb expectedOutb = choice.backend == Backend::Direct ? Outb{{*choice.base, 0x0C}} : Outb{};
+        EXPECT_EQ(fake::Recorded().dataWrites, expectedData);
+        EXPECT_EQ(fake::Recorded().outbWrites, expectedOutb);
+        ASSERT_EQ(simulated != nullptr, choice.backend == Backend::Simulated);
+        if (simulated) {
+            EXPECT_EQ(simulated->Decoder().Lines(), 0x0C);
+        }
+    }
+}
+
+}  // namespace

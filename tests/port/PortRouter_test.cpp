@@ -1,0 +1,122 @@
+// What the router does after the choice: refusals, failures in the middle of
+// a train, releasing devices, ports reached by two addresses.
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jog/AxisJogger.h"
+#include "jog/PortOutput.h"
+#include "platform/port/PortRouter.h"
+#include "tests/support/FakeKernel.h"
+#include "tests/support/FakeProcTree.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PortRouterTest : public ::testing::Test {
+protected:
+    void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
+    {
+        port::Router().ResetForTesting(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
+        fake::ResetKernel(script);
+    }
+
+    FakeProcTree m_proc;
+    ReportCapture m_reports;
+};
+
+// The engine holds address 0 until a port is chosen.
+TEST_F(PortRouterTest, UnknownAddressIsToldOnceAndNeverWritten)
+{
+    StartOver("direct", nullptr);
+    CAxisJogger jogger;
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    WritePortByte(0x3BC, 0x02);  // the old monochrome-card port: not ours
+
+    EXPECT_EQ(m_reports.Texts(), (Strings{
+        "An der Adresse 0x0 ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.",
+        "An der Adresse 0x3bc ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.",
+    }));
+    EXPECT_EQ(fake::Recorded().calls, Strings{});
+    EXPECT_TRUE(fake::Recorded().outbWrites.empty());
+    EXPECT_EQ(port::Router().Describe(0).backend, port::Backend::Refused);
+    EXPECT_EQ(port::Router().Simulated(0), nullptr);
+}
+
+TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
+{
+    m_proc.AddParport(0, "888\t1912\n");
+    StartOver(nullptr, nullptr, {.writeError = EIO, .goodWrites = 5});
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+
+    EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x02, 0x00, 0x02}));
+    EXPECT_EQ(m_reports.Texts(), Strings{
+        "LPT 1: Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen (ioctl PPWDATA /dev/parport0: "
+        "Input/output error). Abhilfe: Karte und Kabel prüfen und Achsprobe neu starten. LPT 1 wird ab jetzt "
+        "nicht mehr angesteuert, die Ausgabe wird simuliert."});
+    // The device is let go at once; nothing more will reach it.
+    EXPECT_EQ(fake::Recorded().calls,
+              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    const port::CSimulatedPort* simulated = port::Router().Simulated(0x378);
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(simulated->Log().Total(), 795u) << "the failed write and all after it";
+    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 397);
+    EXPECT_EQ(port::Router().Describe(0x378).reason, "ioctl PPWDATA /dev/parport0: Input/output error");
+
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    EXPECT_EQ(m_reports.Texts().size(), 1u);
+    EXPECT_EQ(fake::Recorded().dataWrites.size(), 5u);
+    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 797);
+}
+
+TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
+{
+    m_proc.AddParport(0, "888\t1912\n");
+    StartOver("ppdev", nullptr);
+    WritePortByte(0x378, 0x20);
+    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
+    EXPECT_EQ(fake::Recorded().calls,
+              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+}
+
+TEST_F(PortRouterTest, LptAndTheBaseThatStandsForItShareOnePort)
+{
+    m_proc.AddParport(1, "53264\t53272\n");
+    StartOver(nullptr, "0xd010");
+    WritePortByte(0x378, 0x02);
+    WritePortByte(0xd010, 0x00);
+    WritePortByte(0x378, 0x03);
+    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport1", "ioctl PPCLAIM"}));
+    EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x03}));
+    EXPECT_EQ(port::Router().Describe(0xd010).device, "/dev/parport1");
+}
+
+TEST_F(PortRouterTest, MalformedSettingIsPrintedAndSimulatesOnlyItsPort)
+{
+    testing::internal::CaptureStderr();
+    StartOver("direct", "0x37g");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string message = "ACHSPROBE_LPT1=\"0x37g\" is neither a ppdev device (/dev/parport1) nor an I/O base "
+                                "(0xd010 or 53264); LPT 1 (0x378) is simulated.";
+    EXPECT_EQ(printed, "Achsprobe: " + message + "\n");
+
+    WritePortByte(0x378, 0x08);
+    WritePortByte(0x278, 0x08);
+    EXPECT_EQ(port::Router().Describe(0x378).backend, port::Backend::Simulated);
+    EXPECT_EQ(port::Router().Describe(0x378).reason, message);
+    EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
+    EXPECT_EQ(fake::Recorded().calls, Strings{"ioperm 0x278 3 1"});
+    EXPECT_EQ(m_reports.Texts(), Strings{});
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "tests/support/FakeProcTree.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/port/PortConstants.h"
+
+FakeProcTree::FakeProcTree()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "achsprobe-proc-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + " failed");
+    m_root = pattern;
+    // The kernel always has this folder beside the ports.
+    std::filesystem::create_directories(m_root / port::kParportProcDir / "default");
+}
+
+FakeProcTree::~FakeProcTree()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+void FakeProcTree::AddParport(int number, const std::string& baseAddr)
+{
+    const auto folder = m_root / port::kParportProcDir / (port::kParportProcPrefix + std::to_string(number));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / port::kBaseAddrFile) << baseAddr;
+}

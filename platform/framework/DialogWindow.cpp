@@ -119,15 +119,14 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, const BaseUnits&
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& t, QWidget* owner)
     : QDialog(owner, FlagsFor(t, owner != nullptr)), m_dialog(dialog)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromStdU16String(t.title));
     const QFont font = DialogFont(t);
     setFont(font);
     const BaseUnits units = MeasureBaseUnits(font);
     setFixedSize(units.X(t.cx), units.Y(t.cy));
-    setProperty("afxDialogX", units.X(t.x));
-    setProperty("afxDialogY", units.Y(t.y));
-    setProperty("afxCentre", (t.x == 0 && t.y == 0) || (t.style & DS_CENTER));
+    m_origin = QPoint(units.X(t.x), units.Y(t.y));
+    // A template at (0, 0) has no place of its own: the framework centres it.
+    m_centred = (t.x == 0 && t.y == 0) || (t.style & DS_CENTER);
 
     // Created in template order, which is also the tab order.
     for (const DialogItem& item : t.items) AddControl(item, CreateControl(item, this, units));
@@ -195,11 +194,11 @@ void DialogWindow::PlaceOnScreen()
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     QRect frame(QPoint(0, 0), size());
-    if (property("afxCentre").toBool()) {
+    if (m_centred) {
         frame.moveCenter(owner ? owner->geometry().center() : workArea.center());
     } else {
         const QPoint origin = owner ? owner->geometry().topLeft() : workArea.topLeft();
-        frame.moveTopLeft(origin + QPoint(property("afxDialogX").toInt(), property("afxDialogY").toInt()));
+        frame.moveTopLeft(origin + m_origin);
     }
     // Keep the whole dialog inside the work area.
     if (frame.right() > workArea.right()) frame.moveRight(workArea.right());

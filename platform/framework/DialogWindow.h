@@ -45,6 +45,8 @@ private:
     int IdOf(const QObject* control) const;
 
     CDialog& m_dialog;
+    QPoint m_origin;   // the template's position, in pixels
+    bool m_centred = false;
     std::vector<std::pair<int, QWidget*>> m_controls;
     bool m_inKillFocus = false;
     Qt::FocusReason m_killFocusReason = Qt::OtherFocusReason;

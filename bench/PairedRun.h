@@ -8,21 +8,33 @@
 
 #include <benchmark/benchmark.h>
 
-template <class Measured, class Baseline>
-void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& measured, Baseline&& baseline)
+// `beforeMeasured` runs just before each measured run, outside both times:
+// what the measured work finds done before it in real use, such as the
+// trace written out after the previous train.
+template <class Measured, class Baseline, class BeforeMeasured>
+void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& measured, Baseline&& baseline,
+               BeforeMeasured&& beforeMeasured)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration measuredTime{};
     Clock::duration baselineTime{};
     bool baselineFirst = false;  // alternated, so neither always finds the caches warm
     for (auto _ : state) {
-        const auto start = Clock::now();
-        baselineFirst ? baseline() : measured();
-        const auto middle = Clock::now();
-        baselineFirst ? measured() : baseline();
-        const auto end = Clock::now();
-        measuredTime += baselineFirst ? end - middle : middle - start;
-        baselineTime += baselineFirst ? middle - start : end - middle;
+        Clock::time_point start, end;
+        if (baselineFirst) {
+            start = Clock::now();
+            baseline();
+            baselineTime += Clock::now() - start;
+        }
+        beforeMeasured();
+        start = Clock::now();
+        measured();
+        end = Clock::now();
+        measuredTime += end - start;
+        if (!baselineFirst) {
+            baseline();
+            baselineTime += Clock::now() - end;
+        }
         baselineFirst = !baselineFirst;
     }
     const double units = unitsPerIteration * static_cast<double>(state.iterations());
@@ -30,4 +42,10 @@ void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& mea
     state.counters["ns_measured"] = ns(measuredTime) / units;
     state.counters["ns_baseline"] = ns(baselineTime) / units;
     state.counters["ratio"] = ns(measuredTime) / ns(baselineTime);
+}
+
+template <class Measured, class Baseline>
+void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& measured, Baseline&& baseline)
+{
+    RunPaired(state, unitsPerIteration, measured, baseline, [] {});
 }

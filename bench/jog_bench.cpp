@@ -1,5 +1,6 @@
-// A train at loop count 0 on the simulated port against the simulated port's
-// own write called as often: what the engine and the router add per write.
+// A train at loop count 0 on the simulated port against a port record's own
+// write (all the simulated port does) called as often: what the engine and
+// the router add per write.
 // The ratio of their times per write should stay at or below 1.10.
 
 #include <cstdint>
@@ -25,7 +26,7 @@ void BM_JogPerWrite(benchmark::State& state)
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
     WritePortByte(kLpt1, lpt::kAllLow);
-    port::CSimulatedPort& simulated = *port::Router().Simulated(kLpt1);
+    port::CPortRecord record;
 
     // As the engine's, the values come from memory, not from constants the
     // optimiser could fold into the decoding.
@@ -37,8 +38,8 @@ void BM_JogPerWrite(benchmark::State& state)
         state, kWritesPerTrain, [&] { jogger.Jog(JogAxis::Y, JogDirection::Minus); },
         [&] {
             for (int write = 0; write < kWritesPerTrain; write += 2) {
-                simulated.Write(pulse);
-                simulated.Write(low);
+                record.Write(pulse);
+                record.Write(low);
             }
         });
 }

@@ -7,7 +7,7 @@ achsprobe_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
   binutils-mingw-w64-i686
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev sigrok-cli
 )
 
 achsprobe_install_missing() {

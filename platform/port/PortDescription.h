@@ -13,7 +13,7 @@ struct PortDescription {
     Backend backend = Backend::Unresolved;
     std::string device;                 // the ppdev node, when known
     std::optional<std::uint16_t> base;  // the data register, when known
-    std::string reason;                 // why it is simulated or refused
+    std::string reason;                 // why it is simulated or refused, in German, short
     std::string report;                 // what the user was told, if anything
 };
 

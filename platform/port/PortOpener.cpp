@@ -17,7 +17,7 @@ std::unique_ptr<CPortSlot> Simulate(const PortTarget& target, std::string reason
 std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls& calls)
 {
     if (target.device.empty()) {
-        return Simulate(target, "no parallel port known to the kernel at " + texts::HexAddress(*target.base),
+        return Simulate(target, texts::NoKernelPortShort(*target.base),
                         texts::NoKernelPort(target.name, *target.base, target.variable));
     }
     CallError failure;
@@ -33,10 +33,10 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     if (!kHasPortIo) {
         // Asked for nothing in particular: the missing kernel port is the news.
         if (mode == PortMode::Auto) return OpenPpdev(target, calls);
-        return Simulate(target, "no port I/O on this processor", texts::NoPortIo(target.name));
+        return Simulate(target, texts::NoPortIoShort(), texts::NoPortIo(target.name));
     }
     if (!target.base) {
-        return Simulate(target, "no I/O base known for " + target.device,
+        return Simulate(target, texts::NoBaseForDeviceShort(target.device),
                         texts::NoBaseForDevice(target.name, target.device, target.variable));
     }
     const std::string address = texts::HexAddress(*target.base);
@@ -51,10 +51,10 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
 
 std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls)
 {
-    if (!settings.modeError.empty()) return Simulate(target, settings.modeError);
-    if (!target.settingError.empty()) return Simulate(target, target.settingError);
+    if (!settings.modeError.empty()) return Simulate(target, texts::BadSetting(kModeVariable));
+    if (!target.settingError.empty()) return Simulate(target, texts::BadSetting(target.variable));
     switch (settings.mode) {
-    case PortMode::Simulated: return Simulate(target, std::string(kModeVariable) + "=sim");
+    case PortMode::Simulated: return Simulate(target, texts::SimulationAsked());
     case PortMode::Ppdev: return OpenPpdev(target, calls);
     case PortMode::Direct: return OpenDirect(target, calls, settings.mode);
     case PortMode::Auto: break;

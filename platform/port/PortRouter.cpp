@@ -20,6 +20,7 @@ void CPortRouter::ResetForTesting(PortSettings settings, const SystemCalls& call
     m_nRoutes = 0;
     m_slots.clear();
     m_refused.reset();
+    ++m_events.changes;
     m_settings = std::move(settings);
     m_calls = calls;
     m_procRoot = std::move(procRoot);
@@ -29,11 +30,18 @@ void CPortRouter::ResetForTesting(PortSettings settings, const SystemCalls& call
 void CPortRouter::WriteFirst(std::uint16_t address, std::uint8_t value)
 {
     if (m_refused[address]) return;
-    if (CPortSlot* slot = Resolve(address)) slot->Write(value);
+    if (CPortSlot* slot = AddRoute(address)) slot->Write(value);
 }
 
-CPortSlot* CPortRouter::Resolve(std::uint16_t address)
+PortDescription CPortRouter::Resolve(std::uint16_t address)
 {
+    if (!Find(address) && !m_refused[address]) AddRoute(address);
+    return Describe(address);
+}
+
+CPortSlot* CPortRouter::AddRoute(std::uint16_t address)
+{
+    ++m_events.changes;
     const std::optional<PortTarget> target = FindTarget(address, m_settings, m_procRoot);
     if (!target || m_nRoutes == kMaxRoutes) {
         m_refused.set(address);
@@ -44,7 +52,11 @@ CPortSlot* CPortRouter::Resolve(std::uint16_t address)
     for (const auto& open : m_slots) {
         if (open->Target().SamePortAs(*target)) slot = open.get();
     }
-    if (!slot) slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls)).get();
+    if (!slot) {
+        slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls)).get();
+        slot->CountEventsIn(&m_events);
+    }
+    if (slot->Simulated()) ++m_events.simulated;
     m_routes[m_nRoutes++] = {address, slot};
     return slot;
 }
@@ -57,16 +69,22 @@ const CPortSlot* CPortRouter::Find(std::uint16_t address) const
     return nullptr;
 }
 
-CSimulatedPort* CPortRouter::Simulated(std::uint16_t address) const
+const CSimulatedPort* CPortRouter::Simulated(std::uint16_t address) const
 {
     const CPortSlot* slot = Find(address);
     return slot ? slot->Simulated() : nullptr;
 }
 
+const CPortRecord* CPortRouter::Record(std::uint16_t address) const
+{
+    const CPortSlot* slot = Find(address);
+    return slot ? &slot->Record() : nullptr;
+}
+
 PortDescription CPortRouter::Describe(std::uint16_t address) const
 {
     if (const CPortSlot* slot = Find(address)) return slot->Description();
-    if (m_refused[address]) return {Backend::Refused, {}, {}, "not a known parallel port", texts::Refused(address)};
+    if (m_refused[address]) return {Backend::Refused, {}, {}, texts::UnknownAddress(address), texts::Refused(address)};
     return {};
 }
 

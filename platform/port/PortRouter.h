@@ -11,7 +11,7 @@
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
-#include "platform/port/SimulatedPort.h"
+#include "platform/port/PortRecord.h"
 #include "platform/port/SystemCalls.h"
 
 namespace port {
@@ -35,10 +35,21 @@ public:
         WriteFirst(address, value);
     }
 
-    // The simulated port behind the address; nullptr until it has been
-    // written, and for an address that reaches hardware or is refused.
-    CSimulatedPort* Simulated(std::uint16_t address) const;
+    // Chooses the way to the address's port as its first write would, and
+    // tells the user what that write would; writes nothing.
+    PortDescription Resolve(std::uint16_t address);
+
+    // The simulated port behind the address; nullptr until the address is
+    // resolved, and for one that reaches hardware or is refused.
+    const CSimulatedPort* Simulated(std::uint16_t address) const;
+    // Every write to the address's port, whatever reaches it; nullptr
+    // until the address is resolved, and for a refused one.
+    const CPortRecord* Record(std::uint16_t address) const;
     PortDescription Describe(std::uint16_t address) const;
+
+    // Cheap to poll between trains: they only grow.
+    std::uint64_t Changes() const { return m_events.changes; }
+    std::uint64_t SimulatedCount() const { return m_events.simulated; }
 
     // Forgets every port, releasing the devices, and starts over.
     void ResetForTesting(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot);
@@ -52,13 +63,14 @@ private:
     static constexpr std::size_t kMaxRoutes = 24;
 
     void WriteFirst(std::uint16_t address, std::uint8_t value);
-    CPortSlot* Resolve(std::uint16_t address);
+    CPortSlot* AddRoute(std::uint16_t address);
     const CPortSlot* Find(std::uint16_t address) const;
 
     std::array<Route, kMaxRoutes> m_routes{};
     std::size_t m_nRoutes = 0;
     std::vector<std::unique_ptr<CPortSlot>> m_slots;
     std::bitset<0x10000> m_refused;  // each told to the user once
+    PortEvents m_events;             // kept when the router starts over
     PortSettings m_settings;
     SystemCalls m_calls;
     std::filesystem::path m_procRoot;

@@ -11,6 +11,8 @@ namespace port {
 
 inline constexpr const char* kModeVariable = "ACHSPROBE_PORT";
 inline constexpr std::array<const char*, 2> kLptVariables = {"ACHSPROBE_LPT1", "ACHSPROBE_LPT2"};
+// The file that keeps every write of the run as a waveform.
+inline constexpr const char* kTraceVariable = "ACHSPROBE_TRACE";
 
 // LPT 1 and LPT 2: the two addresses the engine writes.
 inline constexpr std::array<std::uint16_t, 2> kLogicalAddresses = {

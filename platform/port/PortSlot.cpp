@@ -17,11 +17,10 @@ CPortSlot::CPortSlot(PortTarget target, Backend backend, std::unique_ptr<CHardwa
 CPortSlot::CPortSlot(PortTarget target, std::string reason, std::string report)
     : m_target(std::move(target))
     , m_description{Backend::Simulated, m_target.device, m_target.base, std::move(reason), std::move(report)}
-    , m_pSimulated(std::make_unique<CSimulatedPort>())
 {
 }
 
-void CPortSlot::FallBack(const CallError& failure, std::uint8_t value)
+void CPortSlot::FallBack(const CallError& failure)
 {
     const std::string thing = m_description.backend == Backend::Ppdev ? m_target.device
                                                                       : texts::HexAddress(m_target.base.value_or(0));
@@ -30,8 +29,10 @@ void CPortSlot::FallBack(const CallError& failure, std::uint8_t value)
     m_description.report = texts::CallFailed(m_target.name, thing, failure);
     // Releases the device now: nothing will be written to it again.
     m_pHardware.reset();
-    m_pSimulated = std::make_unique<CSimulatedPort>();
-    m_pSimulated->Write(value);
+    if (m_pEvents) {
+        ++m_pEvents->changes;
+        ++m_pEvents->simulated;
+    }
     Report(m_description.report);
 }
 

@@ -6,13 +6,19 @@
 
 #include "platform/port/HardwarePort.h"
 #include "platform/port/PortDescription.h"
+#include "platform/port/PortRecord.h"
 #include "platform/port/PortTarget.h"
-#include "platform/port/SimulatedPort.h"
 
 namespace port {
 
+// What the monitor polls between trains instead of being told.
+struct PortEvents {
+    std::uint64_t changes = 0;    // a port was resolved, fell back, or all were forgotten
+    std::uint64_t simulated = 0;  // an address became simulated
+};
+
 // One physical port as the program reaches it: real hardware until a write
-// fails, simulated from then on.
+// fails, simulated from then on. Every write is recorded either way.
 class CPortSlot {
 public:
     CPortSlot(PortTarget target, Backend backend, std::unique_ptr<CHardwarePort> hardware);
@@ -21,24 +27,30 @@ public:
 
     void Write(std::uint8_t value)
     {
-        if (m_pSimulated) {
-            m_pSimulated->Write(value);
-        } else if (const CallError failure = m_pHardware->Write(value)) {
-            FallBack(failure, value);
+        if (m_pHardware) {
+            if (const CallError failure = m_pHardware->Write(value)) FallBack(failure);
         }
+        // Stamped once the value is on the lines.
+        m_record.Write(value);
     }
 
     const PortTarget& Target() const { return m_target; }
     const PortDescription& Description() const { return m_description; }
-    CSimulatedPort* Simulated() const { return m_pSimulated.get(); }
+    const CPortRecord& Record() const { return m_record; }
+    // The record, when no hardware is behind it.
+    const CPortRecord* Simulated() const { return m_pHardware ? nullptr : &m_record; }
+
+    // Where a fallback is counted.
+    void CountEventsIn(PortEvents* events) { m_pEvents = events; }
 
 private:
-    void FallBack(const CallError& failure, std::uint8_t value);
+    void FallBack(const CallError& failure);
 
     PortTarget m_target;
     PortDescription m_description;
     std::unique_ptr<CHardwarePort> m_pHardware;
-    std::unique_ptr<CSimulatedPort> m_pSimulated;
+    CPortRecord m_record;
+    PortEvents* m_pEvents = nullptr;
 };
 
 }  // namespace port

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/port/PortSettings.h"
+
 namespace port::texts {
 namespace {
 
@@ -97,6 +99,52 @@ std::string Refused(std::uint16_t address)
 {
     return "An der Adresse " + HexAddress(address)
         + " ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.";
+}
+
+std::string CannotCreateFile(const std::string& path, const std::string& reason)
+{
+    return "Die Datei „" + path + "“ lässt sich nicht anlegen (" + reason + ").";
+}
+
+std::string CannotWriteFile(const std::string& path, const std::string& reason)
+{
+    return "In die Datei „" + path + "“ lässt sich nicht schreiben (" + reason + ").";
+}
+
+std::string TraceStopped(const std::string& fileProblem)
+{
+    return "Aufzeichnung (" + std::string(kTraceVariable) + "): " + fileProblem
+        + " Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet.";
+}
+
+std::string SimulationAsked()
+{
+    return "so eingestellt (" + std::string(kModeVariable) + "=sim)";
+}
+
+std::string BadSetting(const std::string& variable)
+{
+    return variable + " hat einen ungültigen Wert";
+}
+
+std::string NoKernelPortShort(std::uint16_t base)
+{
+    return "der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base);
+}
+
+std::string NoPortIoShort()
+{
+    return "direkte Portzugriffe gibt es nur auf x86-Rechnern";
+}
+
+std::string NoBaseForDeviceShort(const std::string& device)
+{
+    return "der Kernel nennt keine E/A-Adresse für " + device;
+}
+
+std::string UnknownAddress(std::uint16_t address)
+{
+    return "an " + HexAddress(address) + " ist keine Parallelschnittstelle bekannt";
 }
 
 }  // namespace port::texts

@@ -29,4 +29,20 @@ std::string NoBaseForDevice(const std::string& port, const std::string& device, 
 // A write to an address that is no known parallel port.
 std::string Refused(std::uint16_t address);
 
+// A file that cannot be made or written; reason is strerror's text.
+std::string CannotCreateFile(const std::string& path, const std::string& reason);
+std::string CannotWriteFile(const std::string& path, const std::string& reason);
+
+// The trace file failed (what CannotCreateFile or CannotWriteFile said).
+std::string TraceStopped(const std::string& fileProblem);
+
+// Why a port is simulated or refused, in a few words, as the monitor shows it
+// after "simuliert: ". A failed call is told by DescribeFailure.
+std::string SimulationAsked();
+std::string BadSetting(const std::string& variable);
+std::string NoKernelPortShort(std::uint16_t base);
+std::string NoPortIoShort();
+std::string NoBaseForDeviceShort(const std::string& device);
+std::string UnknownAddress(std::uint16_t address);
+
 }  // namespace port::texts

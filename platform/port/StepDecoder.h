@@ -14,11 +14,15 @@ class CStepDecoder {
 public:
     void Feed(std::uint8_t lines)
     {
-        const auto rising = static_cast<std::uint8_t>(lines & ~m_nLines);
-        for (int axis = 0; axis < lpt::kAxes; ++axis) {
-            if (rising & lpt::StepLine(axis)) m_positions[axis] += (lines & lpt::DirectionLine(axis)) ? -1 : 1;
-        }
+        for (int axis = 0; axis < lpt::kAxes; ++axis) m_positions[axis] += Step(axis, m_nLines, lines);
         m_nLines = lines;
+    }
+
+    // +1 or -1 when the change from `before` to `lines` steps the axis, else 0.
+    static int Step(int axis, std::uint8_t before, std::uint8_t lines)
+    {
+        if (!(lines & ~before & lpt::StepLine(axis))) return 0;
+        return (lines & lpt::DirectionLine(axis)) ? -1 : 1;
     }
 
     std::uint8_t Lines() const { return m_nLines; }

@@ -32,9 +32,13 @@ public:
     std::size_t Size() const;
     // Records ever written, the dropped ones included.
     std::uint64_t Total() const { return m_nTotal; }
+    // The number of the oldest record kept, counting every write from 0.
+    std::uint64_t First() const { return m_nTotal - Size(); }
 
     // 0 is the oldest record kept.
     const WriteRecord& operator[](std::size_t index) const;
+    // Write number `number`, which must be kept: First() <= number < Total().
+    const WriteRecord& At(std::uint64_t number) const { return (*this)[static_cast<std::size_t>(number - First())]; }
 
     template <class Visit>
     void ForEach(Visit&& visit) const

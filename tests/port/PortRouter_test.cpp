@@ -57,6 +57,7 @@ TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
+    const std::uint64_t simulatedBefore = port::Router().SimulatedCount();
     jogger.Jog(JogAxis::X, JogDirection::Plus);
 
     EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x02, 0x00, 0x02}));
@@ -67,16 +68,40 @@ TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
     // The device is let go at once; nothing more will reach it.
     EXPECT_EQ(fake::Recorded().calls,
               (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    EXPECT_EQ(port::Router().SimulatedCount(), simulatedBefore + 1) << "the monitor learns of the fallback";
+    // One record across the fallback: the writes through ppdev and the simulated rest.
     const port::CSimulatedPort* simulated = port::Router().Simulated(0x378);
     ASSERT_NE(simulated, nullptr);
-    EXPECT_EQ(simulated->Log().Total(), 795u) << "the failed write and all after it";
-    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 397);
+    EXPECT_EQ(simulated, port::Router().Record(0x378));
+    EXPECT_EQ(simulated->Log().Total(), 800u);
+    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 400);
     EXPECT_EQ(port::Router().Describe(0x378).reason, "ioctl PPWDATA /dev/parport0: Input/output error");
 
     jogger.Jog(JogAxis::X, JogDirection::Plus);
     EXPECT_EQ(m_reports.Texts().size(), 1u);
     EXPECT_EQ(fake::Recorded().dataWrites.size(), 5u);
-    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 797);
+    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 800);
+}
+
+// The program learns at start how LPT 1 is reached, before any train.
+TEST_F(PortRouterTest, ResolvingOpensThePortAndRecordsWithoutWriting)
+{
+    m_proc.AddParport(0, "888\t1912\n");
+    StartOver(nullptr, nullptr);
+    const std::uint64_t changesBefore = port::Router().Changes();
+
+    EXPECT_EQ(port::Router().Resolve(0x378).backend, port::Backend::Ppdev);
+    EXPECT_EQ(port::Router().Resolve(0x378).device, "/dev/parport0") << "resolved once, described after";
+    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport0", "ioctl PPCLAIM"}));
+    EXPECT_TRUE(fake::Recorded().dataWrites.empty());
+    EXPECT_GT(port::Router().Changes(), changesBefore);
+    ASSERT_NE(port::Router().Record(0x378), nullptr);
+    EXPECT_EQ(port::Router().Record(0x378)->Log().Total(), 0u);
+
+    WritePortByte(0x378, 0x08);
+    EXPECT_EQ(fake::Recorded().dataWrites, std::vector<std::uint8_t>{0x08});
+    EXPECT_EQ(port::Router().Simulated(0x378), nullptr) << "hardware";
+    EXPECT_EQ(port::Router().Record(0x378)->Decoder().Position(JogAxis::Y), 1) << "recorded all the same";
 }
 
 TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
@@ -106,14 +131,13 @@ TEST_F(PortRouterTest, MalformedSettingIsPrintedAndSimulatesOnlyItsPort)
     testing::internal::CaptureStderr();
     StartOver("direct", "0x37g");
     const std::string printed = testing::internal::GetCapturedStderr();
-    const std::string message = "ACHSPROBE_LPT1=\"0x37g\" is neither a ppdev device (/dev/parport1) nor an I/O base "
-                                "(0xd010 or 53264); LPT 1 (0x378) is simulated.";
-    EXPECT_EQ(printed, "Achsprobe: " + message + "\n");
+    EXPECT_EQ(printed, "Achsprobe: ACHSPROBE_LPT1=\"0x37g\" is neither a ppdev device (/dev/parport1) nor an I/O "
+                       "base (0xd010 or 53264); LPT 1 (0x378) is simulated.\n");
 
     WritePortByte(0x378, 0x08);
     WritePortByte(0x278, 0x08);
     EXPECT_EQ(port::Router().Describe(0x378).backend, port::Backend::Simulated);
-    EXPECT_EQ(port::Router().Describe(0x378).reason, message);
+    EXPECT_EQ(port::Router().Describe(0x378).reason, "ACHSPROBE_LPT1 hat einen ungültigen Wert");
     EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
     EXPECT_EQ(fake::Recorded().calls, Strings{"ioperm 0x278 3 1"});
     EXPECT_EQ(m_reports.Texts(), Strings{});

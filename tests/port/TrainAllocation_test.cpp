@@ -1,5 +1,5 @@
 // A train must not allocate: once an address has had its first write, every
-// later write goes to memory the port already holds.
+// later write goes to memory the port already holds, and so does its record.
 
 #include <atomic>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
-#include "tests/support/FakeKernel.h"
+#include "tests/support/FakeProcTree.h"
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
@@ -36,18 +36,43 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept
 
 namespace {
 
-TEST(SimulatedPort, TrainAllocatesNothingAfterTheFirstWrite)
-{
-    fake::ResetKernel();
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
-    CAxisJogger jogger;
-    jogger.SelectPort(1);
-    jogger.SetLoopCount(0);
-    WritePortByte(0x278, 0x00);
+// A kernel that grants every call and keeps nothing, so that whatever
+// allocates in a train is the port layer.
+const port::SystemCalls kQuietKernel{
+    [](const char*, int) { return 7; },
+    [](int) { return 0; },
+    [](int, unsigned long, void*) { return 0; },
+    [](unsigned long, unsigned long, int) { return 0; },
+    [](std::uint8_t, std::uint16_t) {},
+};
 
-    const std::size_t before = g_allocations;
-    for (int train = 0; train < 100; ++train) jogger.Jog(JogAxis::Z, JogDirection::Minus);  // the ring wraps
-    EXPECT_EQ(g_allocations - before, 0u);
+TEST(PortRecord, TrainAllocatesNothingAfterTheFirstWriteWhateverReachesThePort)
+{
+    FakeProcTree proc;
+    proc.AddParport(0, "632\t1912\n");
+    const struct {
+        const char* mode;
+        port::Backend backend;
+    } kCases[] = {
+        {"sim", port::Backend::Simulated},
+        {"ppdev", port::Backend::Ppdev},
+        {"direct", port::Backend::Direct},
+    };
+    for (const auto& backend : kCases) {
+        SCOPED_TRACE(backend.mode);
+        port::Router().ResetForTesting(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel,
+                                       proc.Root());
+        CAxisJogger jogger;
+        jogger.SelectPort(1);
+        jogger.SetLoopCount(0);
+        WritePortByte(0x278, 0x00);
+        ASSERT_EQ(port::Router().Describe(0x278).backend, backend.backend);
+
+        const std::size_t before = g_allocations;
+        for (int train = 0; train < 100; ++train) jogger.Jog(JogAxis::Z, JogDirection::Minus);  // the ring wraps
+        EXPECT_EQ(g_allocations - before, 0u);
+        EXPECT_EQ(port::Router().Record(0x278)->Log().Total(), 1u + 100 * 800) << "every write is recorded";
+    }
     EXPECT_GT(g_allocations, 0u) << "the counting operator new is not in use";
 }
 

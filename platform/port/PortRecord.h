@@ -9,10 +9,12 @@
 
 namespace port {
 
-// A port that keeps what is written to it and where the motors would be.
-class CSimulatedPort {
+// What every port keeps of its writes, whatever reaches it: each value with
+// its time stamp, and where the motors would be. The monitor and the trace
+// read the same record for real hardware as for the simulated port.
+class CPortRecord {
 public:
-    explicit CSimulatedPort(std::size_t logCapacity = CWriteLog::kDefaultCapacity);
+    explicit CPortRecord(std::size_t logCapacity = CWriteLog::kDefaultCapacity);
 
     void Write(std::uint8_t value) { Record(Now(), value); }
     // Write with a given time stamp.
@@ -35,5 +37,8 @@ private:
     CWriteLog m_log;
     CStepDecoder m_decoder;
 };
+
+// The simulated port writes nowhere: it is nothing but its record.
+using CSimulatedPort = CPortRecord;
 
 }  // namespace port

@@ -1,0 +1,50 @@
+#include "platform/port/Trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/port/PortReporter.h"
+#include "platform/port/PortSettings.h"
+#include "platform/port/PortTexts.h"
+
+namespace port {
+
+CTrace::CTrace(const std::filesystem::path& file, const CPortRouter& router)
+    : m_router(router)
+{
+    FileError error;
+    m_pFile = CRecordingFile::Create(file, error);
+    if (error) Stop(error);
+}
+
+CTrace::~CTrace()
+{
+    if (!m_pFile) return;
+    Append();
+    if (m_pFile) {
+        if (const FileError error = m_pFile->Close()) Stop(error);
+    }
+}
+
+void CTrace::Append()
+{
+    if (!m_pFile) return;
+    if (const FileError error = m_pFile->Append(m_router)) Stop(error);
+}
+
+void CTrace::Stop(const FileError& error)
+{
+    m_pFile.reset();
+    std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n", kTraceVariable,
+                 error.english.c_str());
+    Report(texts::TraceStopped(error.german));
+}
+
+std::unique_ptr<CTrace> TraceFromEnvironment(const CPortRouter& router)
+{
+    const char* file = std::getenv(kTraceVariable);
+    if (!file || !*file) return nullptr;
+    return std::make_unique<CTrace>(file, router);
+}
+
+}  // namespace port

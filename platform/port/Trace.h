@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/port/RecordingFile.h"
+
+namespace port {
+
+// ACHSPROBE_TRACE=FILE: every write of the run, whatever reaches the port,
+// kept in FILE as VCD. During a train the writes wait in the ports' records;
+// Append takes them to the file once the train is over. A file that cannot
+// be made or written is told to the user, and the run goes on untraced.
+class CTrace {
+public:
+    CTrace(const std::filesystem::path& file, const CPortRouter& router);
+    // Takes the last writes to the file and closes it.
+    ~CTrace();
+    CTrace(const CTrace&) = delete;
+    CTrace& operator=(const CTrace&) = delete;
+
+    bool Active() const { return m_pFile != nullptr; }
+    void Append();
+
+private:
+    void Stop(const FileError& error);
+
+    const CPortRouter& m_router;
+    std::unique_ptr<CRecordingFile> m_pFile;
+};
+
+// The trace the environment asks for; nullptr when it asks for none.
+std::unique_ptr<CTrace> TraceFromEnvironment(const CPortRouter& router);
+
+}  // namespace port

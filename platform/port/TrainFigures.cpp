@@ -1,0 +1,75 @@
+#include "platform/port/TrainFigures.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/port/StepDecoder.h"
+
+namespace port {
+namespace {
+
+constexpr std::uint8_t StepLines()
+{
+    std::uint8_t lines = 0;
+    for (int axis = 0; axis < lpt::kAxes; ++axis) lines |= lpt::StepLine(axis);
+    return lines;
+}
+
+SpanFigures Spread(std::vector<double> spans)
+{
+    SpanFigures figures;
+    figures.count = spans.size();
+    if (spans.empty()) return figures;
+    std::sort(spans.begin(), spans.end());
+    const std::size_t middle = spans.size() / 2;
+    figures.median = spans.size() % 2 ? spans[middle] : (spans[middle - 1] + spans[middle]) / 2;
+    figures.minimum = spans.front();
+    figures.maximum = spans.back();
+    return figures;
+}
+
+}  // namespace
+
+TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t linesBefore)
+{
+    TrainFigures figures;
+    figures.writes = records.size();
+    if (records.empty()) return figures;
+    figures.durationNs = static_cast<double>(records.back().ns - records.front().ns);
+
+    std::vector<double> highs;
+    std::vector<double> lows;
+    std::optional<std::uint64_t> lastEdge;  // a span that began before the train is not measured
+    std::optional<std::uint64_t> firstRise;
+    std::uint64_t lastRise = 0;
+    std::size_t rises = 0;
+    std::uint8_t before = linesBefore;
+    for (const WriteRecord& record : records) {
+        for (int axis = 0; axis < lpt::kAxes; ++axis) {
+            const int step = CStepDecoder::Step(axis, before, record.value);
+            if (step > 0) ++figures.axes[axis].plus;
+            if (step < 0) ++figures.axes[axis].minus;
+        }
+        const bool wasHigh = before & StepLines();
+        const bool isHigh = record.value & StepLines();
+        if (isHigh != wasHigh) {
+            if (lastEdge) (isHigh ? lows : highs).push_back(static_cast<double>(record.ns - *lastEdge));
+            lastEdge = record.ns;
+            if (isHigh) {
+                if (!firstRise) firstRise = record.ns;
+                lastRise = record.ns;
+                ++rises;
+            }
+        }
+        before = record.value;
+    }
+    figures.high = Spread(std::move(highs));
+    figures.low = Spread(std::move(lows));
+    if (rises >= 2 && lastRise > *firstRise) {
+        figures.stepsPerSecond = static_cast<double>(rises - 1) * 1e9 / static_cast<double>(lastRise - *firstRise);
+    }
+    return figures;
+}
+
+}  // namespace port

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "jog/ParallelPort.h"
+#include "platform/port/WriteLog.h"
+
+namespace port {
+
+// How long one kind of span lasted in a train, in nanoseconds. Only spans
+// that begin and end inside the train count.
+struct SpanFigures {
+    std::size_t count = 0;
+    double median = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+struct AxisSteps {
+    std::int64_t plus = 0;
+    std::int64_t minus = 0;
+};
+
+// What a train of writes did, from its values and time stamps alone.
+struct TrainFigures {
+    std::size_t writes = 0;
+    double durationNs = 0;         // from the first write to the last
+    SpanFigures high;              // a pulse: some step line high, from the rise to the fall
+    SpanFigures low;               // every step line low, from a fall to the next rise
+    double stepsPerSecond = 0;     // pulses from the first rise to the last; 0 with fewer than two
+    std::array<AxisSteps, lpt::kAxes> axes{};
+};
+
+// records: one train's writes, oldest first; linesBefore: the lines as the
+// write before the train left them.
+TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t linesBefore = lpt::kAllLow);
+
+}  // namespace port

@@ -1,0 +1,142 @@
+#include "platform/port/VcdWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "jog/ParallelPort.h"
+
+namespace port {
+namespace {
+
+constexpr const char* kTimescale = "1 ns";
+constexpr const char* kVersion = "Achsprobe";
+constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"x", "y", "z"};
+
+// Identifier codes are strings of the printable characters '!' to '~'.
+constexpr char kFirstCode = '!';
+constexpr int kCodes = '~' - '!' + 1;
+
+struct Signal {
+    std::string name;
+    std::uint8_t mask;
+};
+
+// D0..D7, then per axis its step and its direction line under their own names.
+const std::vector<Signal>& Signals()
+{
+    static const std::vector<Signal> signals = [] {
+        std::vector<Signal> list;
+        for (int line = 0; line < lpt::kDataLines; ++line) {
+            list.push_back({"D" + std::to_string(line), static_cast<std::uint8_t>(1u << line)});
+        }
+        for (int axis = 0; axis < lpt::kAxes; ++axis) {
+            list.push_back({std::string(kAxisNames[axis]) + "_step", lpt::StepLine(axis)});
+            list.push_back({std::string(kAxisNames[axis]) + "_dir", lpt::DirectionLine(axis)});
+        }
+        return list;
+    }();
+    return signals;
+}
+
+std::string Identifier(std::size_t scope, std::size_t signal)
+{
+    std::size_t number = scope * Signals().size() + signal;
+    std::string code;
+    do {
+        code += static_cast<char>(kFirstCode + number % kCodes);
+        number /= kCodes;
+    } while (number > 0);
+    return code;
+}
+
+void AppendNumber(std::uint64_t value, std::string& out)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+CVcdWriter::CVcdWriter(std::vector<std::string> scopes)
+    : m_scopes(std::move(scopes))
+    , m_lines(m_scopes.size())
+{
+    for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
+        for (std::size_t signal = 0; signal < Signals().size(); ++signal) m_ids.push_back(Identifier(scope, signal));
+    }
+}
+
+const std::string& CVcdWriter::Id(std::size_t scope, std::size_t signal) const
+{
+    return m_ids[scope * Signals().size() + signal];
+}
+
+std::string CVcdWriter::Header(const std::vector<std::string>& notes) const
+{
+    std::string text = std::string("$version ") + kVersion + " $end\n";
+    for (const std::string& note : notes) text += "$comment " + note + " $end\n";
+    text += std::string("$timescale ") + kTimescale + " $end\n";
+    for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
+        text += "$scope module " + m_scopes[scope] + " $end\n";
+        for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
+            text += "$var wire 1 " + Id(scope, signal) + " " + Signals()[signal].name + " $end\n";
+        }
+        text += "$upscope $end\n";
+    }
+    return text + "$enddefinitions $end\n";
+}
+
+void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
+{
+    if (!m_origin) {
+        m_origin = ns;
+        m_lines[scope] = lines;
+        out += "#0\n$dumpvars\n";
+        for (std::size_t each = 0; each < m_scopes.size(); ++each) {
+            for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
+                const std::optional<std::uint8_t>& value = m_lines[each];
+                out += !value ? 'x' : (*value & Signals()[signal].mask) ? '1' : '0';
+                out += Id(each, signal);
+                out += '\n';
+            }
+        }
+        out += "$end\n";
+        m_bChangedSinceMark = true;
+        return;
+    }
+    // Time never runs back in a dump; stamps given by hand might.
+    const std::uint64_t time = std::max(ns > *m_origin ? ns - *m_origin : 0, m_nStamped);
+    const std::uint8_t changed = m_lines[scope] ? static_cast<std::uint8_t>(*m_lines[scope] ^ lines) : 0xFF;
+    m_lines[scope] = lines;
+    bool stamped = false;
+    for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
+        const std::uint8_t mask = Signals()[signal].mask;
+        if (!(changed & mask)) continue;
+        if (!stamped && time != m_nStamped) Stamp(time, out);
+        stamped = true;
+        out += (lines & mask) ? '1' : '0';
+        out += Id(scope, signal);
+        out += '\n';
+        m_bChangedSinceMark = true;
+    }
+}
+
+void CVcdWriter::MarkEnd(std::string& out)
+{
+    if (!m_bChangedSinceMark) return;
+    Stamp(m_nStamped + 1, out);
+    m_bChangedSinceMark = false;
+}
+
+void CVcdWriter::Stamp(std::uint64_t time, std::string& out)
+{
+    out += '#';
+    AppendNumber(time, out);
+    out += '\n';
+    m_nStamped = time;
+}
+
+}  // namespace port

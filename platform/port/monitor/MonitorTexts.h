@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "platform/port/PortDescription.h"
+#include "platform/port/TrainFigures.h"
+
+// What the port monitor says, in German; one place for every text.
+namespace port::monitor_texts {
+
+inline constexpr const char* kTitle = "Portmonitor";
+inline constexpr const char* kPorts = "Anschlüsse";
+inline constexpr const char* kLines = "Datenleitungen";
+inline constexpr const char* kAxes = "Achsen";
+inline constexpr const char* kPosition = "Position";
+inline constexpr const char* kLastTrain = "Letzte Fahrt";
+inline constexpr const char* kWrites = "Schreibzugriffe";
+inline constexpr const char* kDuration = "Dauer";
+inline constexpr const char* kHigh = "Impuls high";
+inline constexpr const char* kLow = "Impuls low";
+inline constexpr const char* kStepRate = "Schrittrate";
+inline constexpr const char* kNone = "–";
+inline constexpr const char* kSave = "Aufzeichnung speichern...";
+inline constexpr const char* kSaveTitle = "Aufzeichnung speichern";
+inline constexpr const char* kVcdFilter = "VCD-Dateien (*.vcd)";
+inline constexpr const char* kDefaultFile = "Achsprobe.vcd";
+inline constexpr const char* kVcdSuffix = "vcd";
+
+// How the port is reached, as its row shows it after "LPT 1:".
+std::string Way(const PortDescription& description);
+
+// "Datenleitungen (LPT 1)", for the port whose lines are shown.
+QString OfPort(const char* heading, int lptIndex);
+
+// "D2" over "Pin 4".
+QString LineLabel(int dataLine);
+
+QString Position(std::int64_t steps);
+// "400 Schritte, Richtung +"; the dash when the axis did not move.
+QString Steps(const AxisSteps& steps);
+
+QString Writes(std::size_t writes);
+QString Duration(double ns);
+// "Median 15,2 µs · min. 15,0 µs · max. 18,1 µs"; the dash without a whole span.
+QString Spans(const SpanFigures& spans);
+QString StepRate(double stepsPerSecond);
+
+}  // namespace port::monitor_texts

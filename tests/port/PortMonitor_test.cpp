@@ -1,0 +1,226 @@
+// The port monitor and the trace in a running event loop: the window opens
+// by itself for a simulated port, follows each train once the loop runs
+// again, and a trace or a saved recording that cannot be written is told.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+#include "jog/AxisJogger.h"
+#include "jog/PortOutput.h"
+#include "platform/port/PortRouter.h"
+#include "platform/port/Trace.h"
+#include "platform/port/monitor/PortMonitor.h"
+#include "tests/support/FakeKernel.h"
+#include "tests/support/FakeProcTree.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TempFolder.h"
+
+// Labels in a failure message as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr std::uint16_t kLpt1 = 0x378;
+constexpr int kWaitMs = 3000;
+
+class PortMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartOver("sim");
+        m_owner = std::make_unique<QWidget>();
+        (new QVBoxLayout(m_owner.get()))->addWidget(new QLineEdit);
+        ASSERT_TRUE(testsupport::Activate(m_owner.get()));
+        m_jogger.SelectPort(0);
+        m_jogger.SetLoopCount(1000);
+    }
+
+    void StartOver(const char* mode, const fake::KernelScript& script = {})
+    {
+        m_monitor.reset();
+        port::Router().ResetForTesting(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
+        fake::ResetKernel(script);
+    }
+
+    void StartMonitor(std::unique_ptr<port::CTrace> trace = nullptr)
+    {
+        m_monitor = std::make_unique<port::CPortMonitor>(port::Router(), [this] { return m_owner.get(); },
+                                                         std::move(trace));
+    }
+
+    bool WindowOpens()
+    {
+        return QTest::qWaitFor([this] { return m_monitor->Window() && m_monitor->Window()->isVisible(); }, kWaitMs);
+    }
+
+    QLabel* Label(const QString& name) const { return m_monitor->Window()->findChild<QLabel*>(name); }
+    QString Text(const QString& name) const
+    {
+        const QLabel* label = Label(name);
+        return label ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+    std::vector<int> LitLamps() const
+    {
+        std::vector<int> lit;
+        for (int line = 0; line < 8; ++line) {
+            if (Label(QStringLiteral("lamp%1").arg(line))->property("lit").toBool()) lit.push_back(line);
+        }
+        return lit;
+    }
+
+    FakeProcTree m_proc;
+    ReportCapture m_reports;
+    CAxisJogger m_jogger;
+    std::unique_ptr<QWidget> m_owner;
+    std::unique_ptr<port::CPortMonitor> m_monitor;
+};
+
+TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLoopRunsAgain)
+{
+    port::Router().Resolve(kLpt1);  // as the program does at start
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    QTest::qWait(150);  // past the activation a window system may give a new window
+    EXPECT_EQ(QApplication::activeWindow(), m_owner.get()) << "the keyboard stays where the user has it";
+    EXPECT_EQ(Text("way1"), "simuliert: so eingestellt (ACHSPROBE_PORT=sim)");
+    EXPECT_EQ(Text("way2"), "noch nicht angesprochen, der Weg wird beim ersten Schreiben gewählt");
+    EXPECT_EQ(Text("writes"), "–");
+
+    m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    EXPECT_EQ(Text("writes"), "–") << "nothing of the monitor runs before the loop does";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs)) << Text("writes").toStdString();
+    EXPECT_EQ(Text("positionX"), "0");
+    EXPECT_EQ(Text("positionY"), "-400");
+    EXPECT_EQ(Text("stepsY"), "400 Schritte, Richtung −");
+    EXPECT_EQ(Text("stepsX"), "–");
+    EXPECT_EQ(LitLamps(), std::vector<int>{});
+    const QRegularExpression spread(QStringLiteral("^Median [\\d.,]+ µs · min\\. [\\d.,]+ µs · max\\. [\\d.,]+ µs$"));
+    EXPECT_TRUE(spread.match(Text("high")).hasMatch()) << Text("high").toStdString();
+    EXPECT_TRUE(spread.match(Text("low")).hasMatch()) << Text("low").toStdString();
+    EXPECT_TRUE(Text("stepRate").endsWith(" Schritte/s")) << Text("stepRate").toStdString();
+
+    // The lamps follow the lines, each under its connector pin.
+    WritePortByte(kLpt1, 0x0C);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LitLamps() == std::vector<int>{2, 3}; }, kWaitMs));
+    EXPECT_EQ(Text("writes"), "1");
+}
+
+TEST_F(PortMonitorTest, TheLastTrainIsWhatOneHandlerWroteEvenWhenTwoRunBackToBack)
+{
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    // Two clicks that waited in the queue while a train ran.
+    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Plus); });
+    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::Z, JogDirection::Minus); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("stepsZ") == "400 Schritte, Richtung −"; }, kWaitMs));
+    EXPECT_EQ(Text("stepsX"), "–");
+    EXPECT_EQ(Text("writes"), "800");
+    EXPECT_EQ(Text("positionX"), "400");
+    EXPECT_EQ(Text("positionZ"), "-400");
+}
+
+TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensItAgain)
+{
+    m_proc.AddParport(0, "888\t1912\n");
+    StartOver(nullptr, {.writeError = EIO, .goodWrites = 5});
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    QTest::qWait(200);
+    EXPECT_EQ(m_monitor->Window(), nullptr) << "the port is reached through ppdev";
+
+    m_jogger.Jog(JogAxis::X, JogDirection::Minus);
+    ASSERT_TRUE(WindowOpens());
+    EXPECT_EQ(Text("way1"), "simuliert: ioctl PPWDATA /dev/parport0: Input/output error");
+    EXPECT_EQ(Text("positionX"), "-400") << "the writes through ppdev are in the record too";
+    EXPECT_EQ(m_reports.Texts().size(), 1u);
+
+    m_monitor->Window()->close();
+    m_monitor->Show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
+    EXPECT_EQ(Text("writes"), "800");
+}
+
+TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
+{
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "trace.vcd";
+    StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
+    QTest::qWait(100);
+    const auto header = std::filesystem::file_size(file);
+
+    m_jogger.Jog(JogAxis::Y, JogDirection::Plus);
+    EXPECT_EQ(std::filesystem::file_size(file), header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > header; }, kWaitMs));
+    const auto oneTrain = std::filesystem::file_size(file);
+    m_jogger.Jog(JogAxis::Y, JogDirection::Plus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > oneTrain; }, kWaitMs));
+    EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
+{
+    TempFolder folder;
+    const std::string missing = (folder.Path() / "no-such-folder" / "trace.vcd").string();
+    setenv("ACHSPROBE_TRACE", missing.c_str(), 1);
+    StartMonitor(port::TraceFromEnvironment(port::Router()));
+    unsetenv("ACHSPROBE_TRACE");
+
+    m_jogger.Jog(JogAxis::Z, JogDirection::Plus);
+    QTest::qWait(200);
+    EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{
+        "Aufzeichnung (ACHSPROBE_TRACE): Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or "
+        "directory). Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet."});
+    ASSERT_NE(port::Router().Record(kLpt1), nullptr);
+    EXPECT_EQ(port::Router().Record(kLpt1)->Log().Total(), 800u);
+    EXPECT_EQ(port::Router().Record(kLpt1)->Decoder().Position(JogAxis::Z), 400);
+}
+
+TEST_F(PortMonitorTest, RecordingThatCannotBeSavedIsToldInABoxAndTheMonitorGoesOn)
+{
+    // A disk that is full: the one failure a file dialog lets the user run into.
+    const QString full = QStringLiteral("/dev/full");
+    if (!std::filesystem::is_character_file(full.toStdString())) GTEST_SKIP() << "no /dev/full here";
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    m_jogger.Jog(JogAxis::X, JogDirection::Plus);
+
+    testsupport::ModalWatcher watcher(nullptr, [&](QWidget* modal) {
+        // The name as typed, taken as it stands: no ".vcd" added, no question about replacing it.
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->setDefaultSuffix({});
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(full);
+        }
+    });
+    m_monitor->Window()->findChild<QPushButton*>(QStringLiteral("save"))->click();
+    ASSERT_EQ(watcher.Seen().size(), 2u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Aufzeichnung speichern");
+    EXPECT_EQ(watcher.Seen()[1].className, "QMessageBox");
+    EXPECT_EQ(watcher.Seen()[1].title, "Portmonitor");
+    EXPECT_EQ(watcher.Seen()[1].text, "In die Datei „/dev/full“ lässt sich nicht schreiben (No space left on device).");
+    EXPECT_TRUE(m_monitor->Window()->isVisible());
+}
+
+}  // namespace

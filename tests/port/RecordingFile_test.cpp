@@ -1,0 +1,169 @@
+// The recorded writes as a VCD file, read back through libsigrok as
+// PulseView reads it: one train, a trace appended between trains, and every
+// way the file can fail.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jog/AxisJogger.h"
+#include "jog/PortOutput.h"
+#include "platform/port/PortRouter.h"
+#include "platform/port/RecordingFile.h"
+#include "tests/support/SigrokReadBack.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr std::uint16_t kLpt1 = 0x378;
+constexpr std::uint16_t kLpt2 = 0x278;
+
+// Each port's signals in the order the file declares them, with the lines they follow.
+struct SignalLine {
+    const char* name;
+    std::uint8_t mask;
+};
+const SignalLine kSignals[] = {
+    {"D0", 0x01}, {"D1", 0x02}, {"D2", 0x04}, {"D3", 0x08}, {"D4", 0x10}, {"D5", 0x20}, {"D6", 0x40},
+    {"D7", 0x80}, {"x_step", 0x02}, {"x_dir", 0x01}, {"y_step", 0x08}, {"y_dir", 0x04}, {"z_step", 0x20},
+    {"z_dir", 0x10},
+};
+constexpr std::size_t kSignalsPerPort = std::size(kSignals);
+
+std::string Contents(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RecordingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+                                       "/nonexistent");
+    }
+
+    void RequireSigrok()
+    {
+        if (!sigrok::SigrokCli()) GTEST_SKIP() << "sigrok-cli is not installed (apt-get install sigrok-cli)";
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesAtItsRecordedTime)
+{
+    RequireSigrok();
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(100);
+    WritePortByte(kLpt1, 0x00);  // the lines before the train: the file's time 0
+    jogger.Jog(JogAxis::Y, JogDirection::Minus);
+
+    const std::filesystem::path file = m_folder.Path() / "train.vcd";
+    const port::FileError error = port::SaveRecording(file, port::Router());
+    ASSERT_FALSE(error) << error.english;
+    const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
+    ASSERT_TRUE(back) << "sigrok-cli could not read " << file << ":\n" << Contents(file);
+    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort) << back->output;
+
+    const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
+    ASSERT_EQ(log.Total(), 801u);
+    const auto at = [&log](std::size_t write) { return log[write].ns - log[0].ns; };
+    for (std::size_t index = 0; index < back->channels.size(); ++index) {
+        const SignalLine& signal = kSignals[index % kSignalsPerPort];
+        const sigrok::Channel& channel = back->channels[index];
+        SCOPED_TRACE(channel.name + (index < kSignalsPerPort ? " of lpt1" : " of lpt2"));
+        EXPECT_EQ(channel.name, signal.name);
+        std::vector<sigrok::Change> expected;
+        if (index < kSignalsPerPort && (signal.mask & 0x0C)) {
+            for (std::size_t write = 1; write < log.Size(); ++write) {
+                expected.push_back({at(write), (log[write].value & signal.mask) ? '1' : '0'});
+            }
+            EXPECT_EQ(channel.first, '0');
+        }
+        EXPECT_EQ(channel.changes.size(), expected.size());
+        EXPECT_TRUE(channel.changes == expected) << "edges away from their recorded times";
+    }
+    EXPECT_EQ(back->lastTime, at(800) + 1) << "the last edge is inside the dump";
+}
+
+TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndStaysReadable)
+{
+    RequireSigrok();
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(trace) << error.english;
+    CAxisJogger jogger;
+    jogger.SelectPort(1);
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    const port::CWriteLog& log = port::Router().Record(kLpt2)->Log();
+    const std::uint64_t origin = log[0].ns;
+    ASSERT_FALSE(trace->Append(port::Router()));
+    // More writes than the ring holds before the next look.
+    for (int train = 0; train < 100; ++train) jogger.Jog(JogAxis::X, JogDirection::Minus);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    ASSERT_FALSE(trace->Close());
+
+    const std::uint64_t dropped = 100 * 800 - log.Capacity();
+    const std::string text = Contents(file);
+    EXPECT_NE(text.find("$comment lpt1: no write missing "), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("$comment lpt2: " + std::to_string(dropped)
+                        + " writes missing, dropped from the record before they were written out "),
+              std::string::npos)
+        << text.substr(0, 600);
+
+    const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
+    const sigrok::Channel& step = back->channels[kSignalsPerPort + 8];
+    const sigrok::Channel& direction = back->channels[kSignalsPerPort + 9];
+    ASSERT_EQ(step.name, "x_step");
+    // The first write is the file's start; every write the ring kept is an edge.
+    EXPECT_EQ(step.changes.size(), 799 + log.Size());
+    EXPECT_EQ(direction.changes.size(), log.Size());
+    EXPECT_EQ(back->lastTime, log.At(log.Total() - 1).ns - origin + 1) << "read to the end";
+    for (std::size_t index = 0; index < kSignalsPerPort; ++index) {
+        EXPECT_TRUE(back->channels[index].changes.empty()) << "lpt1 was never written";
+    }
+}
+
+TEST_F(RecordingFileTest, FileThatCannotBeWrittenNamesTheCallTheFileAndTheReason)
+{
+    const std::string missing = (m_folder.Path() / "no-such-folder" / "x.vcd").string();
+    const std::string folder = m_folder.Path().string();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string english;
+        std::string german;
+    };
+    std::vector<Case> cases = {
+        {"folder does not exist", missing, "open " + missing + ": No such file or directory",
+         "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory)."},
+        {"a folder, not a file", folder, "open " + folder + ": Is a directory",
+         "Die Datei „" + folder + "“ lässt sich nicht anlegen (Is a directory)."},
+    };
+    // Never create a /dev/full of our own.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        cases.push_back({"disk full", "/dev/full", "write /dev/full: No space left on device",
+                         "In die Datei „/dev/full“ lässt sich nicht schreiben (No space left on device)."});
+    }
+    WritePortByte(kLpt1, 0x02);
+    for (const Case& failing : cases) {
+        SCOPED_TRACE(failing.name);
+        const port::FileError error = port::SaveRecording(failing.file, port::Router());
+        EXPECT_EQ(error.english, failing.english);
+        EXPECT_EQ(error.german, failing.german);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The monitor's figures of a train, from hand-made records whose time
+// stamps give known answers.
+
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/port/TrainFigures.h"
+
+namespace {
+
+using port::WriteRecord;
+
+struct Span {
+    std::size_t count;
+    double median, minimum, maximum;
+};
+
+auto Tie(const port::SpanFigures& spans) { return std::tuple(spans.count, spans.median, spans.minimum, spans.maximum); }
+auto Tie(const Span& spans) { return std::tuple(spans.count, spans.median, spans.minimum, spans.maximum); }
+
+// Per axis: steps plus, steps minus.
+using Steps = std::array<std::array<std::int64_t, 2>, 3>;
+
+Steps StepsOf(const port::TrainFigures& figures)
+{
+    Steps steps{};
+    for (std::size_t axis = 0; axis < steps.size(); ++axis) {
+        steps[axis] = {figures.axes[axis].plus, figures.axes[axis].minus};
+    }
+    return steps;
+}
+
+TEST(TrainFigures, FromTheTimeStampsOfAHandMadeRecord)
+{
+    const struct {
+        const char* name;
+        std::uint8_t before;
+        std::vector<WriteRecord> records;
+        double durationNs;
+        Span high;
+        Span low;
+        double stepsPerSecond;
+        Steps steps;
+    } kCases[] = {
+        {"uneven minus train on Y: medians, not means",
+         0x00,
+         {{1000, 0x0C}, {1010, 0x00}, {1030, 0x0C}, {1042, 0x00}, {1072, 0x0C}, {1080, 0x00}},
+         80, {3, 10, 8, 12}, {2, 25, 20, 30}, 2 / 72e-9, {{{0, 0}, {0, 3}, {0, 0}}}},
+        {"even count: the median lies between the middle two",
+         0x00,
+         {{0, 0x02}, {10, 0x00}, {20, 0x02}, {40, 0x00}, {50, 0x02}, {80, 0x00}, {90, 0x02}, {130, 0x00}},
+         130, {4, 25, 10, 40}, {3, 10, 10, 10}, 3 / 90e-9, {{{4, 0}, {0, 0}, {0, 0}}}},
+        {"a pulse begun before the train is no step and no span",
+         0x20,
+         {{0, 0x00}, {100, 0x20}, {150, 0x00}},
+         150, {1, 50, 50, 50}, {1, 100, 100, 100}, 0, {{{0, 0}, {0, 0}, {1, 0}}}},
+        {"one train, two axes",
+         0x00,
+         {{0, 0x02}, {10, 0x00}, {20, 0x30}, {30, 0x00}},
+         30, {2, 10, 10, 10}, {1, 10, 10, 10}, 1 / 20e-9, {{{1, 0}, {0, 0}, {0, 1}}}},
+        {"a direction line alone is no pulse",
+         0x00,
+         {{0, 0x01}, {10, 0x00}, {20, 0x01}},
+         20, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, {}},
+        {"no writes", 0x00, {}, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, {}},
+    };
+    for (const auto& train : kCases) {
+        SCOPED_TRACE(train.name);
+        const port::TrainFigures figures = port::MeasureTrain(train.records, train.before);
+        EXPECT_EQ(figures.writes, train.records.size());
+        EXPECT_EQ(figures.durationNs, train.durationNs);
+        EXPECT_EQ(Tie(figures.high), Tie(train.high));
+        EXPECT_EQ(Tie(figures.low), Tie(train.low));
+        EXPECT_NEAR(figures.stepsPerSecond, train.stepsPerSecond, train.stepsPerSecond * 1e-12);
+        EXPECT_EQ(StepsOf(figures), train.steps);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// Reads a VCD file as PulseView would, through libsigrok's own reader in
+// sigrok-cli, and hands back what it saw.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sigrok {
+
+struct Change {
+    std::uint64_t time;  // in the file's time unit
+    char value;          // '0' or '1'
+    bool operator==(const Change&) const = default;
+};
+
+struct Channel {
+    std::string name;
+    char first = '?';               // the value at the first time stamp
+    std::vector<Change> changes;    // every change after it
+};
+
+struct ReadBack {
+    std::vector<Channel> channels;  // in the order the file declares them
+    std::uint64_t lastTime = 0;     // where the reader ended the dump
+    std::string output;             // sigrok-cli's words, for a failure message
+};
+
+// Empty when sigrok-cli is not installed.
+std::optional<std::string> SigrokCli();
+
+// nullopt when sigrok-cli could not read the file.
+std::optional<ReadBack> Read(const std::filesystem::path& file);
+
+}  // namespace sigrok

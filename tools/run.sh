@@ -1,23 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source=deps.sh
-. "$root/tools/deps.sh"
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 achsprobe_install_missing
-
-build=${ACHSPROBE_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target achsprobe
+achsprobe_build achsprobe
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<MSG
 Achsprobe is a desktop program and there is no display here (DISPLAY and WAYLAND_DISPLAY are unset).
-Start it on a desktop, or under a virtual X server:
-  xvfb-run -a $build/Achsprobe
+Start it on a desktop, or under a virtual X server (Debian package xvfb):
+  xvfb-run -a $ACHSPROBE_BUILT_IN/Achsprobe
 or without any window system at all:
-  QT_QPA_PLATFORM=offscreen $build/Achsprobe
+  QT_QPA_PLATFORM=offscreen $ACHSPROBE_BUILT_IN/Achsprobe
 MSG
   exit 1
 fi
-exec "$build/Achsprobe" "$@"
+exec "$ACHSPROBE_BUILT_IN/Achsprobe" "$@"

@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source=deps.sh
-. "$root/tools/deps.sh"
-achsprobe_install_missing
-
-build=${ACHSPROBE_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2
+# shellcheck source=common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+achsprobe_install_missing sigrok-cli   # reads back the recorded waveforms
+achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
-ctest --test-dir "$build" -j2 --output-on-failure
+ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
-# Sourced by run.sh and test.sh; quick when everything is there.
+# What run.sh and test.sh share: the Debian packages the build needs, installed
+# when any is missing, and the build itself.
+# Quick when everything is there. Extra packages may be named as arguments.
 set -euo pipefail
 
 achsprobe_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
   binutils-mingw-w64-i686
-  libgtest-dev libgmock-dev libbenchmark-dev sigrok-cli
+  libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 achsprobe_install_missing() {
@@ -26,4 +27,17 @@ achsprobe_install_missing() {
   echo "Installing: ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Configures the build folder ($ACHSPROBE_BUILD_DIR, default build/) and
+# builds the given targets (all when none), on both cores.
+achsprobe_build() {
+  local root build
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  build=${ACHSPROBE_BUILD_DIR:-$root/build}
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$build" -j2 "${targets[@]}"
+  ACHSPROBE_BUILT_IN=$build
 }

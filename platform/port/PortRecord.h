@@ -38,7 +38,4 @@ private:
     CStepDecoder m_decoder;
 };
 
-// The simulated port writes nowhere: it is nothing but its record.
-using CSimulatedPort = CPortRecord;
-
 }  // namespace port

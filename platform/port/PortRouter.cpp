@@ -69,7 +69,7 @@ const CPortSlot* CPortRouter::Find(std::uint16_t address) const
     return nullptr;
 }
 
-const CSimulatedPort* CPortRouter::Simulated(std::uint16_t address) const
+const CPortRecord* CPortRouter::Simulated(std::uint16_t address) const
 {
     const CPortSlot* slot = Find(address);
     return slot ? slot->Simulated() : nullptr;

@@ -41,7 +41,7 @@ public:
 
     // The simulated port behind the address; nullptr until the address is
     // resolved, and for one that reaches hardware or is refused.
-    const CSimulatedPort* Simulated(std::uint16_t address) const;
+    const CPortRecord* Simulated(std::uint16_t address) const;
     // Every write to the address's port, whatever reaches it; nullptr
     // until the address is resolved, and for a refused one.
     const CPortRecord* Record(std::uint16_t address) const;

@@ -27,7 +27,7 @@ void FreshPorts()
 Trace Written(std::uint16_t address)
 {
     Trace values;
-    if (const port::CSimulatedPort* simulated = port::Router().Simulated(address)) {
+    if (const port::CPortRecord* simulated = port::Router().Simulated(address)) {
         simulated->Log().ForEach([&](const port::WriteRecord& record) { values.push_back(record.value); });
     }
     return values;

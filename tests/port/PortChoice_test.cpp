@@ -131,7 +131,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         // The byte went where the choice says, and nowhere else.
         using Data = std::vector<std::uint8_t>;
         using Outb = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
-        const port::CSimulatedPort* simulated = port::Router().Simulated(choice.address);
+        const port::CPortRecord* simulated = port::Router().Simulated(choice.address);
         const Data expectedData = choice.backend == Backend::Ppdev ? Data{0x0C} : Data{};
         const Outb expectedOutb = choice.backend == Backend::Direct ? Outb{{*choice.base, 0x0C}} : Outb{};
         EXPECT_EQ(fake::Recorded().dataWrites, expectedData);

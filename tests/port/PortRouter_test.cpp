@@ -70,7 +70,7 @@ TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
               (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
     EXPECT_EQ(port::Router().SimulatedCount(), simulatedBefore + 1) << "the monitor learns of the fallback";
     // One record across the fallback: the writes through ppdev and the simulated rest.
-    const port::CSimulatedPort* simulated = port::Router().Simulated(0x378);
+    const port::CPortRecord* simulated = port::Router().Simulated(0x378);
     ASSERT_NE(simulated, nullptr);
     EXPECT_EQ(simulated, port::Router().Record(0x378));
     EXPECT_EQ(simulated->Log().Total(), 800u);

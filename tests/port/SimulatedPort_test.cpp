@@ -60,8 +60,8 @@ TEST(SimulatedPort, FollowsAMixOfJogsOnAllAxesForEachPort)
     jogger.SelectPort(1);
     jogger.Jog(JogAxis::Y, JogDirection::Plus);
 
-    const port::CSimulatedPort* lpt1 = port::Router().Simulated(0x378);
-    const port::CSimulatedPort* lpt2 = port::Router().Simulated(0x278);
+    const port::CPortRecord* lpt1 = port::Router().Simulated(0x378);
+    const port::CPortRecord* lpt2 = port::Router().Simulated(0x278);
     ASSERT_TRUE(lpt1 && lpt2);
     EXPECT_EQ(PositionsOf(lpt1->Decoder()), (Positions{400, -400, -400}));
     EXPECT_EQ(PositionsOf(lpt2->Decoder()), (Positions{0, 400, 0}));
@@ -89,7 +89,7 @@ TEST(WriteLog, KeepsTheNewestWritesOldestFirstInItsFixedRing)
 
 TEST(SimulatedPort, StaysBoundedAndStampsInOrderOverManyTrains)
 {
-    port::CSimulatedPort simulated;
+    port::CPortRecord simulated;
     const std::size_t capacity = simulated.Log().Capacity();
     const std::uint64_t writes = 3 * capacity + 7;
     for (std::uint64_t index = 0; index < writes; ++index) simulated.Write(index % 2 ? 0x00 : 0x02);

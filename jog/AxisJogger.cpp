@@ -20,13 +20,14 @@ void CAxisJogger::Jog(JogAxis axis, JogDirection direction)
     }
 }
 
-void CAxisJogger::Wait()
+void CAxisJogger::Wait() { CountUpTo(0, m_nLoopCount); }
+
+std::uint32_t CountUpTo(std::uint32_t counter, const volatile std::uint32_t& limit)
 {
     // The loop is the step timing: the volatile read on every pass keeps the
-    // optimiser from shortening it, and the user tunes the rate by its count.
-    const volatile std::uint32_t& loopCount = m_nLoopCount;
-    std::uint32_t passes = 0;
-    while (passes < loopCount) {
-        ++passes;
+    // optimiser from shortening it, and the user tunes the rate by the limit.
+    while (counter < limit) {
+        ++counter;
     }
+    return counter;
 }

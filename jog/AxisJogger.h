@@ -32,3 +32,7 @@ private:
     std::int32_t m_nPortAddress = kNoPort;
     std::uint32_t m_nLoopCount = kDefaultLoopCount;
 };
+
+// The wait loop itself: one pass a count from `counter` until it is no longer
+// below `limit`, which is read afresh on every pass. Returns where it stopped.
+std::uint32_t CountUpTo(std::uint32_t counter, const volatile std::uint32_t& limit);

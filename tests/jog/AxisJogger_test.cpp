@@ -154,12 +154,19 @@ TEST(AxisJogger, LoopCountStartsAt200000AndTakesTheWholeRange)
 }
 
 // A few seconds: the counter must stop at equality, never wrap and go on.
-TEST(AxisJogger, WaitEndsAtTheLargestLoopCount)
+TEST(AxisJogger, TheWaitLoopStopsAtItsLimitAndNeverWraps)
 {
-    CAxisJogger jogger;
-    jogger.SetLoopCount(std::numeric_limits<std::uint32_t>::max());
-    jogger.Wait();
-    SUCCEED();
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        std::uint32_t from, limit, stop;
+    };
+    // The last passes of a wait at the largest count, without the seconds of the first ones.
+    const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 5, 5}, {7, 5, 7}, {kMax - 3, kMax, kMax}, {kMax, kMax, kMax}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const volatile std::uint32_t limit = c.limit;
+        EXPECT_EQ(CountUpTo(c.from, limit), c.stop);
+    }
 }
 
 }  // namespace

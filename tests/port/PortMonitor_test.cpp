@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -123,6 +124,50 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     WritePortByte(kLpt1, 0x0C);
     ASSERT_TRUE(QTest::qWaitFor([this] { return LitLamps() == std::vector<int>{2, 3}; }, kWaitMs));
     EXPECT_EQ(Text("writes"), "1");
+}
+
+TEST_F(PortMonitorTest, AWindowSystemThatActivatesTheMonitorLateStillLeavesTheKeyboardWithTheUser)
+{
+    // A busy machine: the thread stalls right after the monitor shows, so
+    // the next polls are due before the activation that came with it.
+    struct Stall : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("portMonitor")) {
+                QThread::msleep(150);
+            }
+            return false;
+        }
+    } stall;
+    qApp->installEventFilter(&stall);
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    qApp->removeEventFilter(&stall);
+    QTest::qWait(300);  // several polls after the activation that came with the opening
+    EXPECT_EQ(QApplication::activeWindow(), m_owner.get());
+
+    // Once the user turns to the monitor it keeps the keyboard.
+    m_monitor->Window()->close();
+    m_monitor->Show();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_TRUE(m_monitor->Window()->isActiveWindow());
+}
+
+TEST_F(PortMonitorTest, SettingsAreShownAsTheyStandNeverAsMarkup)
+{
+    const char* device = "/dev/<font size=6 color=red>X";
+    m_monitor.reset();
+    port::Router().ResetForTesting(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
+    fake::ResetKernel({.openError = ENOENT});
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    const QLabel* way = Label("way1");
+    ASSERT_NE(way, nullptr);
+    EXPECT_TRUE(way->text().contains(QString::fromUtf8(device))) << way->text().toStdString();
+    EXPECT_EQ(way->textFormat(), Qt::PlainText);
 }
 
 TEST_F(PortMonitorTest, TheLastTrainIsWhatOneHandlerWroteEvenWhenTwoRunBackToBack)

@@ -47,14 +47,34 @@ CPortMonitor::~CPortMonitor()
 bool CPortMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     LookForTrain();
-    if (m_pHandBackTo && watched == m_pWindow && event->type() == QEvent::WindowActivate) {
-        // Queued: the activation under way ends first.
+    if (m_pHandBackTo && m_pWindow && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == m_pWindow) {
+        HandBackKeyboard(event->type());
+    }
+    return false;
+}
+
+void CPortMonitor::HandBackKeyboard(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::WindowActivate:
+        // However late the window system activates the monitor it opened by
+        // itself, the keyboard goes back. Queued: the activation under way
+        // ends first.
         QTimer::singleShot(0, m_pHandBackTo, [target = m_pHandBackTo] {
             if (target) target->activateWindow();
         });
         m_pHandBackTo = nullptr;
+        break;
+    case QEvent::Enter:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        // The user turns to the monitor: an activation from now on is theirs.
+        m_pHandBackTo = nullptr;
+        break;
+    default:
+        break;
     }
-    return false;
 }
 
 void CPortMonitor::LookForTrain()
@@ -74,8 +94,6 @@ void CPortMonitor::LookForTrain()
 
 void CPortMonitor::Poll()
 {
-    // What activates the monitor later is the user, not its opening.
-    m_pHandBackTo = nullptr;
     LookForTrain();
     if (m_bWritten && m_pTrace) m_pTrace->Append();
     if (m_bOpenDue || m_router.SimulatedCount() != m_nSimulatedSeen) {

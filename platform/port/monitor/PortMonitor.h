@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -54,6 +55,7 @@ private:
     };
 
     void Poll();
+    void HandBackKeyboard(QEvent::Type type);
     void LookForTrain();
     void Open(bool activate);
     void Refresh();

@@ -30,6 +30,8 @@ constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"X", "Y", "Z"};
 QLabel* AddLabel(QGridLayout* grid, int row, int column, const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text);
+    // Device names and reasons come from settings and the system: never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(label, row, column);
@@ -143,7 +145,10 @@ void CPortMonitorWindow::SaveRecording()
     const std::filesystem::path file = dialog.selectedFiles().constFirst().toStdString();
     if (const FileError error = m_save(file)) {
         std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
-        QMessageBox::warning(this, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german));
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
 }
 

@@ -43,7 +43,7 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
     HWND window = pDX->PrepareCtrl(id);
     if (!window) return;
     control.Attach(window);
-    pDX->m_pDlgWnd->m_attached.push_back(&control);
+    control.BindTo(&pDX->m_pDlgWnd->m_attached);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value)

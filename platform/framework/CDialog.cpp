@@ -78,7 +78,7 @@ bool CDialog::CreateFromTemplate(CWnd* owner)
 void CDialog::DestroyWindow()
 {
     if (!m_hWnd) return;
-    for (CWnd* control : m_attached) control->Detach();
+    for (CWnd* control : m_attached) control->Unbind();
     m_attached.clear();
     auto& open = OpenDialogs();
     open.erase(std::remove(open.begin(), open.end(), this), open.end());

@@ -9,6 +9,7 @@
 #include "platform/framework/FrameworkTexts.h"
 #include "platform/framework/Help.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/framework/PlatformTexts.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinConstants.h"
 
@@ -77,6 +78,7 @@ int AfxWinMain(int argc, char** argv)
     QApplication qt(argc, argv);
     app->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
     QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
+    afx::LoadPlatformTexts();
     (void)afx::Resources();   // a broken build says so before any window opens
     // The application runs its windows itself; FALSE means there is no
     // further message loop to run.

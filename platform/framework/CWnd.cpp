@@ -37,13 +37,30 @@ void AddFrameworkSysCommand(UINT id, std::string text, std::function<void()> act
 }  // namespace afx
 
 CWnd::CWnd() = default;
-CWnd::~CWnd() = default;
+
+CWnd::~CWnd()
+{
+    // A member control dies before the dialog that holds it lets it go.
+    if (m_pBindings) std::erase(*m_pBindings, this);
+}
 
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
     m_hWnd = nullptr;
     return hWnd;
+}
+
+void CWnd::BindTo(std::vector<CWnd*>* bindings)
+{
+    m_pBindings = bindings;
+    bindings->push_back(this);
+}
+
+void CWnd::Unbind()
+{
+    m_pBindings = nullptr;
+    Detach();
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CString.h"
@@ -28,6 +29,11 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     void Attach(HWND hWnd) { m_hWnd = hWnd; }
     HWND Detach();
+
+    // A control object bound to a dialog's control lives in `bindings` until
+    // it dies or the dialog lets it go, whichever comes first.
+    void BindTo(std::vector<CWnd*>* bindings);
+    void Unbind();
 
     // Delivers the message to this window's procedure and returns its result.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -65,6 +71,7 @@ private:
         LPARAM lParam = 0;
     };
     Msg m_current;
+    std::vector<CWnd*>* m_pBindings = nullptr;
     std::unique_ptr<CMenu> m_pSystemMenu;
     HICON m_icons[2] = {nullptr, nullptr};
 };

@@ -53,7 +53,7 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& t, QWidget* ow
     for (const DialogItem& item : t.items) AddControl(item, CreateControl(item, this, units));
 
     auto* systemMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(MenuPositionFor(nullptr)); });
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     QObject::connect(close, &QShortcut::activated, this, [this] { m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); });
 }
@@ -183,9 +183,27 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
+    case QEvent::Wheel:
+        // The wheel turns the control that has the focus, never one the
+        // pointer merely rests on: a list that changed its entry without
+        // the focus would show one port while another is driven.
+        if (!HasFocusWithin(watched)) return true;
+        break;
     case QEvent::KeyPress:
+        // A control's own popup, such as the open list of a combo box,
+        // takes Enter and Escape itself.
+        if (static_cast<QWidget*>(watched)->window() != this) break;
         m_swallowClick = false;
         if (HandleDialogKey(static_cast<QKeyEvent*>(event), QApplication::focusWidget())) return true;
+        break;
+    case QEvent::ContextMenu:
+        // From the keyboard, a push button has no menu of its own: the
+        // dialog's menu opens, as on the background.
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard
+            && qobject_cast<QPushButton*>(watched)) {
+            OpenSystemMenu(MenuPositionFor(static_cast<QWidget*>(watched)));
+            return true;
+        }
         break;
     default:
         break;
@@ -193,10 +211,38 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool DialogWindow::HasFocusWithin(const QObject* watched) const
+{
+    // The control the event is for: the watched widget or the control it belongs to.
+    for (const QObject* object = watched; object && object != this; object = object->parent()) {
+        if (IdOf(object) == 0) continue;
+        const auto* control = static_cast<const QWidget*>(object);
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == control || control->isAncestorOf(focus));
+    }
+    return false;
+}
+
+QPoint DialogWindow::MenuPositionFor(const QWidget* widget) const
+{
+    return widget ? widget->mapToGlobal(QPoint(0, widget->height())) : mapToGlobal(QPoint(0, 0));
+}
+
 bool DialogWindow::HandleDialogKey(QKeyEvent* event, QWidget* focus)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
+    case Qt::Key_F10:
+        // Shift+F10 is the keyboard's context menu where there is no Menu key.
+        if (modifiers != Qt::ShiftModifier) return false;
+        if (focus && focus->window() == this && !qobject_cast<QPushButton*>(focus)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, focus->height()),
+                                   focus->mapToGlobal(QPoint(0, focus->height())));
+            QApplication::sendEvent(focus, &menu);
+        } else {
+            OpenSystemMenu(MenuPositionFor(focus && focus->window() == this ? focus : nullptr));
+        }
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (modifiers != Qt::NoModifier) return false;
@@ -246,7 +292,12 @@ void DialogWindow::paintEvent(QPaintEvent*)
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    // A right click on the background: the controls have menus of their own.
+    // A right click on the background, or the Menu key with the focus on
+    // none of the controls: they have menus of their own.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        OpenSystemMenu(MenuPositionFor(nullptr));
+        return;
+    }
     if (childAt(event->pos())) return;
     OpenSystemMenu(event->globalPos());
 }

@@ -42,6 +42,11 @@ private:
     void WatchControl(QWidget* control);
     void Notify(int id, UINT code, QWidget* control);
     bool HandleDialogKey(QKeyEvent* event, QWidget* focus);
+    // Whether the focus is in the control that `watched` is or belongs to.
+    bool HasFocusWithin(const QObject* watched) const;
+    // Where a menu opened from the keyboard appears: under the widget, or
+    // at the dialog's top left corner.
+    QPoint MenuPositionFor(const QWidget* widget) const;
     int IdOf(const QObject* control) const;
 
     CDialog& m_dialog;

@@ -48,6 +48,8 @@ int AfxMessageBox(const char* text, UINT type)
     CWinApp* app = AfxGetApp();
     const QString caption = QString::fromUtf8(app ? app->m_pszAppName.c_str() : "");
     QMessageBox box(afx::IconFor(type), caption, QString::fromUtf8(text), QMessageBox::Ok, owner);
+    // Reports carry paths and settings from outside: shown as they stand, never as markup.
+    box.setTextFormat(Qt::PlainText);
     {
         afx::ModalScope modal;
         box.exec();

@@ -47,4 +47,15 @@ TEST(PostMessageBox, OpensOnlyOnceTheEventLoopRunsAgain)
     EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Warning);
 }
 
+TEST(AfxMessageBox, ShowsItsTextAsItStandsNeverAsMarkup)
+{
+    // A setting from outside, told back to the user in a report.
+    const char* text = "LPT 1: /dev/<font size=6 color=red>X</font> fehlt.";
+    testsupport::ModalWatcher watcher;
+    AfxMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, text);
+    EXPECT_EQ(watcher.Seen()[0].format, Qt::PlainText);
+}
+
 }  // namespace

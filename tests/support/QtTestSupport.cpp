@@ -28,10 +28,11 @@ void ModalWatcher::Poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_base || modal == m_handling || !modal->isVisible()) return;
-    SeenModal seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), {}, QMessageBox::NoIcon};
+    SeenModal seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), {}};
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.text = box->text();
         seen.icon = box->icon();
+        seen.format = box->textFormat();
     }
     m_seen.push_back(seen);
     QPointer<QWidget> guard(modal);

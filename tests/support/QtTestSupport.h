@@ -20,6 +20,7 @@ struct SeenModal {
     QString title;
     QString text;                       // a message box's text
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;   // how a message box reads its text
 };
 
 // While it lives, every modal window that opens above `base` (nullptr: any)

@@ -1,4 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "platform/framework/CWinApp.h"
@@ -259,6 +262,153 @@ TEST(JogApp, RunsTheDialogModallyAndEndsWhenItCloses)
     EXPECT_EQ(AfxGetApp()->m_pMainWnd, nullptr);
     EXPECT_EQ(testport::Writes(), Train(0x378, 0x08, 200000));
     EXPECT_EQ(CDialog::ActiveDialog(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using JogDialogInputTest = DialogFixture;
+
+void Wheel(QWidget* widget, int steps)
+{
+    const QPointF centre = QPointF(widget->rect().center());
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+TEST_F(JogDialogInputTest, TheWheelTurnsThePortListOnlyWhenItHasTheFocus)
+{
+    // Resting over the list, the focus on "Ende": the list must not show a port that is not driven.
+    Wheel(PortList(), 1);
+    Wheel(PortList()->lineEdit(), 1);
+    EXPECT_EQ(PortList()->currentText(), " LPT 1");
+    testport::Writes().clear();
+    testsupport::Click(Button(IDC_PLUS_X));
+    ASSERT_FALSE(testport::Writes().empty());
+    EXPECT_EQ(testport::Writes().front().port, 0x378);
+
+    // With the focus in the list the wheel picks, and leaving the list takes it.
+    PortList()->setFocus(Qt::TabFocusReason);
+    Wheel(PortList(), 1);
+    EXPECT_EQ(PortList()->currentText(), " LPT 2");
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(dialog->Jogger().PortAddress(), 0x278);
+}
+
+TEST_F(JogDialogInputTest, EnterAndEscapeInTheOpenListCloseTheListNotTheDialog)
+{
+    PortList()->setFocus(Qt::TabFocusReason);
+    const auto openList = [this] {
+        PortList()->showPopup();
+        return QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    };
+    const auto listClosed = [] {
+        return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+    };
+
+    ASSERT_TRUE(openList());
+    QTest::keyClick(PortList()->view()->viewport(), Qt::Key_Down);
+    QTest::keyClick(PortList()->view()->viewport(), Qt::Key_Return);
+    EXPECT_TRUE(listClosed());
+    EXPECT_EQ(PortList()->currentText(), " LPT 2") << "Enter takes the highlighted entry";
+
+    ASSERT_TRUE(openList());
+    QTest::keyClick(PortList()->view()->viewport(), Qt::Key_Escape);
+    EXPECT_TRUE(listClosed());
+    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_TRUE(Window()->isVisible());
+
+    // Closed, the list leaves Escape to the dialog again.
+    ASSERT_TRUE(testsupport::Activate(Window()));
+    PortList()->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(dialog->GetModalResult(), IDCANCEL);
+}
+
+// The entries of the popup menu that `open` brings up, which is then closed.
+QStringList EntriesOfMenuOpenedBy(const std::function<void()>& open)
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* action : menu->actions()) texts.append(action->text());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    poll.start();
+    open();
+    QTest::qWait(30);
+    return texts;
+}
+
+// The Menu key as X11 delivers it: a keyboard context-menu request to the focus, then the key itself.
+void PressMenuKey(QWidget* window)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    const QPoint centre = target->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
+    QApplication::sendEvent(target, &request);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Menu);
+}
+
+TEST_F(JogDialogInputTest, TheKeyboardOpensTheWindowMenuFromTheBackgroundAndTheButtons)
+{
+    struct Case {
+        const char* name;
+        int focus;   // 0: no control has the focus
+        bool menuKey;   // else Shift+F10
+    };
+    const Case cases[] = {
+        {"Menu key on Ende", IDCANCEL, true},    {"Shift+F10 on Ende", IDCANCEL, false},
+        {"Menu key on + X", IDC_PLUS_X, true},   {"Shift+F10 on - Z", IDC_MINUS_Z, false},
+        {"Menu key with no control focused", 0, true}, {"Shift+F10 with no control focused", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button(IDCANCEL)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::Activate(Window()));
+        if (c.focus) Control(c.focus)->setFocus(Qt::TabFocusReason);
+        else if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+        const QStringList entries = EntriesOfMenuOpenedBy([&] {
+            if (c.menuKey) PressMenuKey(Window());
+            else QTest::keyClick(Window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        });
+        ASSERT_FALSE(entries.isEmpty());
+        EXPECT_EQ(entries.last(), "Inf&o über Achsprobe...");
+        EXPECT_EQ(dialog->GetModalResult(), -1);
+    }
+}
+
+TEST_F(JogDialogInputTest, TheKeyboardOpensTheFieldsOwnMenuInGerman)
+{
+    for (bool menuKey : {true, false}) {
+        SCOPED_TRACE(menuKey ? "Menu key" : "Shift+F10");
+        ASSERT_TRUE(testsupport::Activate(Window()));
+        Field()->setFocus(Qt::TabFocusReason);
+        const QString entries = EntriesOfMenuOpenedBy([&] {
+            if (menuKey) PressMenuKey(Window());
+            else QTest::keyClick(Window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        }).join('|');
+        EXPECT_TRUE(entries.contains(QStringLiteral("Einf&ügen"))) << entries.toStdString();
+        EXPECT_FALSE(entries.contains(QStringLiteral("Paste")));
+        EXPECT_FALSE(entries.contains(QStringLiteral("Inf&o")));
+    }
+}
+
+TEST_F(JogDialogInputTest, FocusChangesOfTheRefusalBoxChooseNoPort)
+{
+    // The list shows LPT 2 but was never left: LPT 1 is still driven.
+    PortList()->setCurrentIndex(1);
+    EnterInField("abc");
+    testsupport::ModalWatcher watcher(Window());
+    testsupport::Click(PortList());   // the field is read as the focus leaves it, and refused
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+    EXPECT_EQ(dialog->Jogger().PortAddress(), 0x378) << "the list lost the focus to the box's doing, not the user's";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's entry: the application object runs everything; the port
 // layer's reports reach the user as boxes once the running train is over.
 
+#include <optional>
 #include <string>
 
 #include <QCoreApplication>
@@ -14,7 +15,9 @@
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/Trace.h"
+#include "platform/port/TrainFigures.h"
 #include "platform/port/monitor/PortMonitor.h"
+#include "ui/TrainMeter.h"
 
 namespace {
 
@@ -48,6 +51,11 @@ Q_COREAPP_STARTUP_FUNCTION(StartPortLayer)
 int main(int argc, char** argv)
 {
     port::SetReporter([](const std::string& text) { afx::PostMessageBox(text, MB_ICONEXCLAMATION | MB_OK); });
+    SetTrainMeter([](std::uint16_t address, int writes) -> std::optional<double> {
+        const port::CPortRecord* record = port::Router().Record(address);
+        if (!record) return std::nullopt;
+        return port::MedianEdgeSpacing(record->Log(), static_cast<std::size_t>(writes));
+    });
     afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [] {
         if (g_pMonitor) g_pMonitor->Show();
     });

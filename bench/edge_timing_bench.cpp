@@ -15,6 +15,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/StepTiming.h"
 #include "platform/port/PortRouter.h"
+#include "platform/port/TrainFigures.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ double Median(std::vector<double> values)
 // The median gap between the time stamps of the last train.
 double MedianSpacing()
 {
-    const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
-    std::vector<double> gaps;
-    for (std::uint64_t write = log.Total() - kWritesPerTrain + 1; write < log.Total(); ++write) {
-        gaps.push_back(static_cast<double>(log.At(write).ns - log.At(write - 1).ns));
-    }
-    return Median(gaps);
+    return port::MedianEdgeSpacing(port::Router().Record(kLpt1)->Log(), kWritesPerTrain).value_or(0);
 }
 
 void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
@@ -61,7 +57,7 @@ void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
     }
     const double nsPerPass = Median(passes);
     const double nsPerWrite = Median(writes);
-    const double estimated = EstimateEdgeTiming(loopCount, nsPerPass, nsPerWrite).edgeMicroseconds;
+    const double estimated = (loopCount * nsPerPass + nsPerWrite) / 1000.0;
     const double recorded = Median(spacings) / 1000.0;
     state.counters["us_estimated"] = estimated;
     state.counters["us_recorded"] = recorded;

@@ -6,18 +6,6 @@
 
 #include "jog/AxisJogger.h"
 
-namespace {
-
-EdgeTiming FromEdgeNanoseconds(double edgeNanoseconds)
-{
-    EdgeTiming timing;
-    timing.edgeMicroseconds = edgeNanoseconds / 1000.0;
-    timing.stepsPerSecond = edgeNanoseconds > 0 ? 1e9 / (2.0 * edgeNanoseconds) : 0.0;
-    return timing;
-}
-
-}  // namespace
-
 double MeasureNanosecondsPerPass()
 {
     using Clock = std::chrono::steady_clock;
@@ -39,14 +27,4 @@ double MeasureNanosecondsPerPass()
         passes = static_cast<std::uint32_t>(std::clamp(kTargetNanoseconds / std::max(best, 0.01), 1000.0, 1e8));
     }
     return best;
-}
-
-EdgeTiming EstimateEdgeTiming(std::uint32_t loopCount, double nanosecondsPerPass, double nanosecondsPerWrite)
-{
-    return FromEdgeNanoseconds(loopCount * nanosecondsPerPass + nanosecondsPerWrite);
-}
-
-EdgeTiming MeasuredEdgeTiming(double seconds, int writes)
-{
-    return FromEdgeNanoseconds(writes > 0 ? seconds * 1e9 / writes : 0.0);
 }

@@ -10,6 +10,7 @@
 #include "res/resource.h"
 #include "ui/InfoDialog.h"
 #include "ui/LoopCountTip.h"
+#include "ui/TrainMeter.h"
 
 namespace {
 constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
@@ -117,22 +118,28 @@ void CJogDialog::OnPlusZ() { RunJog(JogAxis::Z, JogDirection::Plus); }
 void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
 {
     using Clock = std::chrono::steady_clock;
+    constexpr int kWrites = 2 * CAxisJogger::kStepsPerJog;
+    // Short enough that the counted wait's own error leaves the write's time readable.
+    constexpr double kWaitThatShowsTheWriteNs = 10e3;
+
     const auto start = Clock::now();
     m_jogger.Jog(axis, direction);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-    constexpr int kWrites = 2 * CAxisJogger::kStepsPerJog;
-    m_lastTrain = MeasuredEdgeTiming(seconds, kWrites);
-    // What the edges took beyond the wait is the port's own time per write.
-    const double edgeNs = m_lastTrain->edgeMicroseconds * 1000.0;
-    m_nsPerWrite = std::max(0.0, edgeNs - m_jogger.LoopCount() * m_nsPerPass);
+    const auto port = static_cast<std::uint16_t>(m_jogger.PortAddress());
+    std::optional<double> edgeNs;
+    if (const TrainMeter& meter = GetTrainMeter()) edgeNs = meter(port, kWrites);
+    if (!edgeNs) edgeNs = seconds * 1e9 / kWrites;
+    m_lastTrainEdgeNs = edgeNs;
+    const double waitNs = m_jogger.LoopCount() * m_nsPerPass;
+    if (waitNs < kWaitThatShowsTheWriteNs) m_nsPerWrite = std::max(0.0, *edgeNs - waitNs);
     UpdateLoopCountTip();
 }
 
 void CJogDialog::UpdateLoopCountTip()
 {
-    const EdgeTiming estimate = EstimateEdgeTiming(m_jogger.LoopCount(), m_nsPerPass, m_nsPerWrite);
-    SetDlgItemToolTip(IDC_LOOP_COUNT, LoopCountTip(estimate, m_lastTrain).c_str());
+    const LoopCountTiming timing{m_jogger.LoopCount(), m_nsPerPass, m_nsPerWrite, m_lastTrainEdgeNs};
+    SetDlgItemToolTip(IDC_LOOP_COUNT, LoopCountTip(timing).c_str());
 }
 
 void CJogDialog::OnLoopCountKillFocus()

@@ -39,7 +39,7 @@ protected:
 private:
     void ShowInfoDialog();
     void AddInfoMenuEntry();
-    // One train, timed from outside so that the tooltip can tell its rate.
+    // One train, and what it took, for the tooltip.
     void RunJog(JogAxis axis, JogDirection direction);
     void UpdateLoopCountTip();
 
@@ -47,6 +47,6 @@ private:
     CComboBox m_portList;
     HICON m_hIcon;
     double m_nsPerPass = 0;
-    double m_nsPerWrite = 0;
-    std::optional<EdgeTiming> m_lastTrain;
+    std::optional<double> m_nsPerWrite;
+    std::optional<double> m_lastTrainEdgeNs;
 };

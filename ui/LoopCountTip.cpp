@@ -1,27 +1,36 @@
 #include "ui/LoopCountTip.h"
 
-#include <cmath>
-#include <cstdio>
+#include "figures/GermanFigures.h"
 
-std::string FormatFigure(double value)
+namespace {
+
+// Below this the port's own time per write matters to the estimate.
+constexpr double kWaitThatHidesTheWriteNs = 10e3;
+
+// A step is two edges.
+std::string EdgeAndRate(double edgeNs)
 {
-    const int places = value >= 10 ? 0 : value >= 1 ? 1 : 2;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", places, value);
-    std::string figure(text);
-    for (char& c : figure) {
-        if (c == '.') c = ',';
-    }
-    return figure;
+    std::string text = figures::Duration(edgeNs) + " je Flanke";
+    if (edgeNs > 0) text += " · ≈ " + figures::StepRate(1e9 / (2 * edgeNs));
+    return text;
 }
 
-std::string LoopCountTip(const EdgeTiming& estimate, const std::optional<EdgeTiming>& lastTrain)
+}  // namespace
+
+std::string LoopCountTip(const LoopCountTiming& timing)
 {
-    std::string tip = "≈ " + FormatFigure(estimate.edgeMicroseconds) + " µs je Flanke · ≈ " +
-                      FormatFigure(estimate.stepsPerSecond) + " Schritte/s";
-    if (lastTrain) {
-        tip += "\nLetzte Fahrt: " + FormatFigure(lastTrain->edgeMicroseconds) + " µs je Flanke · " +
-               FormatFigure(lastTrain->stepsPerSecond) + " Schritte/s";
+    const double waitNs = timing.loopCount * timing.nsPerPass;
+    std::string tip;
+    if (timing.nsPerWrite || waitNs >= kWaitThatHidesTheWriteNs) {
+        tip = "≈ " + EdgeAndRate(waitNs + timing.nsPerWrite.value_or(0));
+    } else {
+        tip = "Wartezeit ≈ " + figures::Duration(waitNs) +
+              " je Flanke; dazu kommt die Dauer eines Portzugriffs, gemessen bei der ersten Fahrt";
+    }
+    if (timing.lastTrainEdgeNs) {
+        const double edgeNs = *timing.lastTrainEdgeNs;
+        tip += "\nLetzte Fahrt: " + figures::Duration(edgeNs) + " je Flanke (Median)";
+        if (edgeNs > 0) tip += " · " + figures::StepRate(1e9 / (2 * edgeNs));
     }
     return tip;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "jog/StepTiming.h"
+// What the loop-count field's tooltip is made from.
+struct LoopCountTiming {
+    std::uint32_t loopCount = 0;
+    double nsPerPass = 0;                   // the wait loop, measured at start
+    std::optional<double> nsPerWrite;       // the port's own time per write, once a short train has shown it
+    std::optional<double> lastTrainEdgeNs;  // the median spacing of the last train's edges
+};
 
-// The loop-count field's tooltip: what the count in force means, and what
-// the last train measured.
-std::string LoopCountTip(const EdgeTiming& estimate, const std::optional<EdgeTiming>& lastTrain);
-
-// A figure as German readers write it: decimal comma, as many places as the
-// size of the figure deserves.
-std::string FormatFigure(double value);
+// What the count in force means on this machine, and what the last train took.
+std::string LoopCountTip(const LoopCountTiming& timing);

@@ -72,4 +72,16 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
     return figures;
 }
 
+std::optional<double> MedianEdgeSpacing(const CWriteLog& log, std::size_t writes)
+{
+    const std::size_t kept = std::min<std::size_t>(writes, log.Size());
+    if (kept < 2) return std::nullopt;
+    std::vector<double> gaps;
+    gaps.reserve(kept - 1);
+    for (std::uint64_t write = log.Total() - kept + 1; write < log.Total(); ++write) {
+        gaps.push_back(static_cast<double>(log.At(write).ns - log.At(write - 1).ns));
+    }
+    return Spread(std::move(gaps)).median;
+}
+
 }  // namespace port

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "jog/ParallelPort.h"
@@ -37,5 +38,10 @@ struct TrainFigures {
 // records: one train's writes, oldest first; linesBefore: the lines as the
 // write before the train left them.
 TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t linesBefore = lpt::kAllLow);
+
+// The median gap between the time stamps of the last `writes` records of
+// the log, in nanoseconds: what an edge of that train took, unmoved by a
+// preemption or two. nullopt when the log holds fewer than two of them.
+std::optional<double> MedianEdgeSpacing(const CWriteLog& log, std::size_t writes);
 
 }  // namespace port

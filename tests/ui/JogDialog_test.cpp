@@ -6,6 +6,7 @@
 
 #include "platform/framework/CWinApp.h"
 #include "tests/ui/DialogFixture.h"
+#include "ui/TrainMeter.h"
 
 using testsupport::PressKey;
 
@@ -177,6 +178,37 @@ TEST_F(JogDialogTest, TheFieldsTooltipTellsWhatTheCountMeansAndWhatTheLastTrainT
     testsupport::Click(Button(IDC_PLUS_X));
     EXPECT_TRUE(Field()->toolTip().contains("\nLetzte Fahrt: "));
     EXPECT_EQ(Field()->text(), "0");
+}
+
+TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyFromShortTrains)
+{
+    // The record says 61 µs per edge however long the train took by the clock.
+    std::optional<double> recorded = 61040.0;
+    std::vector<std::pair<std::uint16_t, int>> asked;
+    struct Uninstall {
+        ~Uninstall() { SetTrainMeter({}); }
+    } uninstall;
+    SetTrainMeter([&](std::uint16_t port, int writes) {
+        asked.emplace_back(port, writes);
+        return recorded;
+    });
+    testsupport::Click(Button(IDC_PLUS_X));   // at 200000
+    EXPECT_EQ(asked, (std::vector<std::pair<std::uint16_t, int>>{{0x378, 800}}));
+    EXPECT_TRUE(Field()->toolTip().endsWith("\nLetzte Fahrt: 61,0 µs je Flanke (Median) · 8.191 Schritte/s"))
+        << Field()->toolTip().toStdString();
+
+    // A long train tells nothing of the port's own time: a small count still says so.
+    EnterInField("1");
+    PressKey(Qt::Key_Tab);
+    EXPECT_TRUE(Field()->toolTip().startsWith("Wartezeit ≈ ")) << Field()->toolTip().toStdString();
+
+    // A short one does.
+    recorded = 40.0;
+    EnterInField("0");
+    PressKey(Qt::Key_Tab);
+    testsupport::Click(Button(IDC_PLUS_X));
+    EXPECT_EQ(Field()->toolTip(), "≈ 0,0400 µs je Flanke · ≈ 12.500.000 Schritte/s\n"
+                                  "Letzte Fahrt: 0,0400 µs je Flanke (Median) · 12.500.000 Schritte/s");
 }
 
 TEST_F(JogDialogTest, EnterEndsTheDialogOnlyWithAReadableCount)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "figures/GermanFigures.h"
 #include "jog/ParallelPort.h"
 #include "platform/port/PortTexts.h"
 
@@ -14,17 +15,7 @@ const QLocale& German()
     return locale;
 }
 
-// Three significant digits or more, as a figure on a display shows them.
-QString Figure(double value)
-{
-    const int places = value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
-    return German().toString(value, 'f', places);
-}
-
-QString Microseconds(double ns)
-{
-    return Figure(ns / 1000.0) + QStringLiteral(" µs");
-}
+QString Time(double ns) { return QString::fromStdString(figures::Duration(ns)); }
 
 }  // namespace
 
@@ -77,21 +68,20 @@ QString Writes(std::size_t writes)
 QString Duration(double ns)
 {
     if (ns <= 0) return QString::fromUtf8(kNone);
-    if (ns >= 1e6) return Figure(ns / 1e6) + QStringLiteral(" ms");
-    return Microseconds(ns);
+    return Time(ns);
 }
 
 QString Spans(const SpanFigures& spans)
 {
     if (spans.count == 0) return QString::fromUtf8(kNone);
-    return QStringLiteral("Median ") + Microseconds(spans.median) + QStringLiteral(" · min. ")
-        + Microseconds(spans.minimum) + QStringLiteral(" · max. ") + Microseconds(spans.maximum);
+    return QStringLiteral("Median ") + Time(spans.median) + QStringLiteral(" · min. ") + Time(spans.minimum)
+        + QStringLiteral(" · max. ") + Time(spans.maximum);
 }
 
 QString StepRate(double stepsPerSecond)
 {
     if (stepsPerSecond <= 0) return QString::fromUtf8(kNone);
-    return Figure(stepsPerSecond) + QStringLiteral(" Schritte/s");
+    return QString::fromStdString(figures::StepRate(stepsPerSecond));
 }
 
 }  // namespace port::monitor_texts

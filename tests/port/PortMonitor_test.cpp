@@ -269,3 +269,39 @@ TEST_F(PortMonitorTest, RecordingThatCannotBeSavedIsToldInABoxAndTheMonitorGoesO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortMonitorPlacement, LiesInsideTheWorkAreaAndNeverOverTheDialog)
+{
+    struct Case {
+        const char* name;
+        QRect workArea;
+        QRect dialog;
+        QSize wanted;
+        QRect expected;
+    };
+    const QSize monitor(440, 560);
+    const Case cases[] = {
+        {"1024 x 768: beside it, level with its top", {0, 0, 1024, 768}, {427, 241, 169, 285}, monitor,
+         {604, 208, 420, 560}},
+        {"room for all of it", {0, 0, 1280, 1024}, {555, 369, 169, 285}, monitor, {732, 369, 440, 560}},
+        {"at the right edge: on its left", {0, 0, 1024, 768}, {850, 100, 169, 285}, monitor, {402, 100, 440, 560}},
+        {"800 x 600: the wider side, cut to it", {0, 0, 800, 600}, {315, 157, 169, 285}, monitor,
+         {492, 40, 308, 560}},
+        {"a panel at the top", {0, 30, 1024, 738}, {427, 241, 169, 285}, monitor, {604, 208, 420, 560}},
+        {"no side with room: the far corner", {0, 0, 640, 480}, {60, 40, 520, 400}, monitor, {200, 0, 440, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = port::PlaceNear(c.dialog, c.workArea, c.wanted);
+        EXPECT_EQ(placed, c.expected) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                      << placed.height();
+        EXPECT_TRUE(c.workArea.contains(placed));
+        if (!std::string_view(c.name).starts_with("no side")) {
+            EXPECT_FALSE(placed.intersects(c.dialog));
+        }
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/port/monitor/PortMonitorWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/port/PortTexts.h"
@@ -55,7 +59,18 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
 {
     setObjectName(QStringLiteral("portMonitor"));
     setWindowTitle(QString::fromUtf8(text::kTitle));
-    auto* column = new QVBoxLayout(this);
+    // On a small screen the window gets less room than its rows want: they
+    // scroll rather than be cut.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pScroll = new QScrollArea;
+    m_pScroll->setObjectName(QStringLiteral("scroll"));
+    m_pScroll->setWidgetResizable(true);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_pScroll);
+    auto* content = new QWidget;
+    m_pScroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
     QGridLayout* grid = nullptr;
 
     AddSection(column, QStringLiteral("ports"), grid)->setTitle(QString::fromUtf8(text::kPorts));
@@ -112,6 +127,7 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
 
 void CPortMonitorWindow::Show(const MonitorView& view)
 {
+    m_shown = view;
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
         m_ways[index]->setText(QString::fromStdString(text::Way(view.ports[index])));
     }
@@ -152,21 +168,86 @@ void CPortMonitorWindow::SaveRecording()
     }
 }
 
+QSize CPortMonitorWindow::WantedSize()
+{
+    // Measured with the widest figures a train gives, so that the first
+    // train does not widen the window past where it was placed.
+    MonitorView widest;
+    widest.lastTrain.writes = 800;
+    widest.lastTrain.durationNs = 999e6;
+    widest.lastTrain.high = {400, 999e6, 999e6, 999e6};
+    widest.lastTrain.low = widest.lastTrain.high;
+    widest.lastTrain.stepsPerSecond = 999999;
+    for (auto& axis : widest.lastTrain.axes) axis = {400, 400};
+    for (auto& position : widest.positions) position = -999999;
+    widest.ports = m_shown.ports;
+    const MonitorView shown = m_shown;
+    Show(widest);
+    const QSize content = m_pScroll->widget()->sizeHint();
+    Show(shown);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return content + QSize(scrollBar, 0);
+}
+
+QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted)
+{
+    constexpr int kGap = 8;
+    // The room on each side of the owner, in the order the monitor prefers.
+    const QRect sides[] = {
+        QRect(QPoint(owner.right() + 1 + kGap, workArea.top()), workArea.bottomRight()),
+        QRect(workArea.topLeft(), QPoint(owner.left() - 1 - kGap, workArea.bottom())),
+        QRect(QPoint(workArea.left(), owner.bottom() + 1 + kGap), workArea.bottomRight()),
+        QRect(workArea.topLeft(), QPoint(workArea.right(), owner.top() - 1 - kGap)),
+    };
+    QRect best;
+    long long bestArea = -1;
+    for (const QRect& side : sides) {
+        if (side.width() <= 0 || side.height() <= 0) continue;
+        const QSize fits = wanted.boundedTo(side.size());
+        const long long area = static_cast<long long>(fits.width()) * fits.height();
+        if (area <= bestArea) continue;
+        bestArea = area;
+        QRect frame(QPoint(0, 0), fits);
+        // Level with the owner's top where it can be, else as close as the side allows.
+        const bool beside = side.top() == workArea.top() && side.bottom() == workArea.bottom();
+        frame.moveTopLeft(side.topLeft());
+        if (beside) frame.moveTop(std::clamp(owner.top(), side.top(), side.bottom() - fits.height() + 1));
+        if (side.left() < owner.left() && beside) frame.moveRight(side.right());
+        if (!beside) frame.moveLeft(std::clamp(owner.left(), side.left(), side.right() - fits.width() + 1));
+        if (side.top() < owner.top() && !beside) frame.moveBottom(side.bottom());
+        best = frame;
+    }
+    constexpr QSize kUsable(260, 180);
+    if (best.width() >= std::min(kUsable.width(), wanted.width())
+        && best.height() >= std::min(kUsable.height(), wanted.height())) {
+        return best;
+    }
+    // No side has room: the whole work area's corner farthest from the owner covers least.
+    QRect frame(QPoint(0, 0), wanted.boundedTo(workArea.size()));
+    const QPoint centre = owner.center();
+    if (centre.x() - workArea.left() > workArea.right() - centre.x()) frame.moveLeft(workArea.left());
+    else frame.moveRight(workArea.right());
+    if (centre.y() - workArea.top() > workArea.bottom() - centre.y()) frame.moveTop(workArea.top());
+    else frame.moveBottom(workArea.bottom());
+    return frame;
+}
+
 void CPortMonitorWindow::PlaceBesideOwner()
 {
     QWidget* owner = parentWidget();
-    if (!owner) return;
-    adjustSize();
-    const QRect workArea = owner->screen()->availableGeometry();
-    const QRect ownerFrame = owner->frameGeometry();
-    constexpr int kGap = 8;
-    QRect frame(QPoint(0, 0), frameGeometry().size());
-    frame.moveTop(ownerFrame.top());
-    frame.moveLeft(ownerFrame.right() + kGap);
-    if (frame.right() > workArea.right()) frame.moveRight(ownerFrame.left() - kGap);
-    if (frame.left() < workArea.left()) frame.moveLeft(workArea.left());
-    if (frame.bottom() > workArea.bottom()) frame.moveBottom(workArea.bottom());
-    if (frame.top() < workArea.top()) frame.moveTop(workArea.top());
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The frame the window manager adds, once the window has one; a usual one before.
+    const QMargins frameMargins = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                         geometry().top() - frameGeometry().top(),
+                                                         frameGeometry().right() - geometry().right(),
+                                                         frameGeometry().bottom() - geometry().bottom())
+                                              : QMargins(4, 28, 4, 4);
+    const QRect workArea = screen->availableGeometry();
+    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect(workArea.center(), QSize(1, 1));
+    const QSize wanted = WantedSize().grownBy(frameMargins);
+    const QRect frame = PlaceNear(ownerFrame, workArea, wanted);
+    resize(frame.size().shrunkBy(frameMargins));
     move(frame.topLeft());
 }
 

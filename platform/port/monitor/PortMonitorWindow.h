@@ -15,6 +15,7 @@
 
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 
 namespace port {
 
@@ -38,13 +39,18 @@ public:
 
     void Show(const MonitorView& view);
     // Beside its owner, inside the work area, so that it hides neither the
-    // dialog nor the boxes centred over it.
+    // dialog nor the boxes centred over it; where no side has room for all
+    // of it, on the side with the most, its rows scrolling.
     void PlaceBesideOwner();
 
 private:
     void SaveRecording();
+    // The content's size with the widest figures in it.
+    QSize WantedSize();
 
     Save m_save;
+    MonitorView m_shown;
+    QScrollArea* m_pScroll = nullptr;
     std::array<QLabel*, kLogicalAddresses.size()> m_ways{};
     QGroupBox* m_pLinesBox = nullptr;
     std::array<QLabel*, lpt::kDataLines> m_lamps{};
@@ -58,5 +64,10 @@ private:
     QLabel* m_pLow = nullptr;
     QLabel* m_pStepRate = nullptr;
 };
+
+// Where a window of size `wanted` (frame included) goes near `owner`:
+// inside the work area and clear of the owner, beside it where there is
+// room, else on the side with the most room, cut to it.
+QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted);
 
 }  // namespace port

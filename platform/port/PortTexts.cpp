@@ -95,6 +95,15 @@ std::string NoBaseForDevice(const std::string& port, const std::string& device, 
         + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port, false);
 }
 
+std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
+                          const std::string& variable)
+{
+    const std::string elsewhere = variable.empty() ? std::string()
+        : "in " + variable + " die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) oder ";
+    return port + ": An die E/A-Adresse " + HexAddress(base) + " wird nicht direkt geschrieben: " + reason
+        + ". Abhilfe: " + elsewhere + kUsePpdev + ". " + Simulated(port, false);
+}
+
 std::string Refused(std::uint16_t address)
 {
     return "An der Adresse " + HexAddress(address)
@@ -145,6 +154,34 @@ std::string NoBaseForDeviceShort(const std::string& device)
 std::string UnknownAddress(std::uint16_t address)
 {
     return "an " + HexAddress(address) + " ist keine Parallelschnittstelle bekannt";
+}
+
+std::string BelowPortRange(std::uint16_t base)
+{
+    return HexAddress(base) + " liegt unter 0x100, wo die Bausteine der Hauptplatine sitzen";
+}
+
+std::string IoPortsUnreadable()
+{
+    return "/proc/ioports ist nicht lesbar, die Adresse lässt sich nicht prüfen";
+}
+
+std::string IoPortsHidden()
+{
+    return "/proc/ioports zeigt die Adressen nur root, die Adresse lässt sich nicht prüfen";
+}
+
+std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner)
+{
+    char range[24];
+    std::snprintf(range, sizeof range, "0x%x-0x%x", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    return HexAddress(base) + " gehört zu „" + owner + "“ (" + range + " laut /proc/ioports)";
+}
+
+std::string NotAPortRange(std::uint16_t base)
+{
+    return HexAddress(base)
+        + " liegt laut /proc/ioports weder an einer Parallelschnittstelle noch im E/A-Bereich einer PCI-Karte";
 }
 
 }  // namespace port::texts

@@ -26,6 +26,10 @@ std::string NoPortIo(const std::string& port);
 // Direct I/O asked for on a device whose base the kernel does not tell.
 std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable);
 
+// Direct I/O refused at base for the reason WhyNotDirect gives.
+std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
+                          const std::string& variable);
+
 // A write to an address that is no known parallel port.
 std::string Refused(std::uint16_t address);
 
@@ -44,5 +48,12 @@ std::string NoKernelPortShort(std::uint16_t base);
 std::string NoPortIoShort();
 std::string NoBaseForDeviceShort(const std::string& device);
 std::string UnknownAddress(std::uint16_t address);
+
+// Why direct I/O is refused at an address, as DirectRefused and the monitor tell it.
+std::string BelowPortRange(std::uint16_t base);
+std::string IoPortsUnreadable();
+std::string IoPortsHidden();
+std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner);
+std::string NotAPortRange(std::uint16_t base);
 
 }  // namespace port::texts

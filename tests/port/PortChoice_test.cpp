@@ -24,6 +24,15 @@ using Strings = std::vector<std::string>;
 const std::pair<int, std::string> kParport0{0, "888\t1912\n"};
 const std::pair<int, std::string> kParport1{1, "53264\t53272\n"};  // a PCIe card at 0xd010
 
+// A PCIe card's unclaimed window at 0xd010, beside the chipset's registers.
+const char* const kCardIoPorts =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0020-0021 : pic1\n"
+    "0cf8-0cff : PCI conf1\n"
+    "0d00-ffff : PCI Bus 0000:00\n"
+    "  d000-dfff : PCI Bus 0000:03\n"
+    "    d010-d017 : 0000:03:00.0\n";
+
 const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
 const char* const kUsePpdev =
     "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
@@ -41,6 +50,7 @@ struct ChoiceCase {
     std::optional<std::uint16_t> base;
     Strings calls;
     std::string report;  // what the user is told; empty: nothing
+    const char* ioports = nullptr;
 };
 
 const ChoiceCase kCases[] = {
@@ -52,8 +62,8 @@ const ChoiceCase kCases[] = {
      Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
     {"auto: LPT 2 moved to a base the kernel knows", nullptr, nullptr, "0xd010", {kParport1}, {}, 0x278,
      Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
-    {"auto: LPT 1 moved to a base the kernel does not know", nullptr, "53264", nullptr, {}, {}, 0x378,
-     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, ""},
+    {"auto: LPT 1 moved to a card's window the kernel does not drive", nullptr, "53264", nullptr, {}, {}, 0x378,
+     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, "", kCardIoPorts},
     {"auto: a base only the kernel names", nullptr, nullptr, nullptr, {kParport1}, {}, 0xd010, Backend::Ppdev,
      "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
     {"ppdev asked for", "ppdev", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
@@ -99,6 +109,19 @@ const ChoiceCase kCases[] = {
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
      "implemented). Abhilfe: der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): "
          + std::string(kUsePpdev) + ". " + kSimulated},
+    {"direct: LPT 1 moved onto the chipset's reset control", "direct", "0xcf9", nullptr, {}, {}, 0x378,
+     Backend::Simulated, "", 0xcf9, {},
+     "LPT 1: An die E/A-Adresse 0xcf9 wird nicht direkt geschrieben: 0xcf9 gehört zu „PCI conf1“ (0xcf8-0xcff laut "
+     "/proc/ioports). Abhilfe: in ACHSPROBE_LPT1 die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) "
+     "oder "
+         + std::string(kUsePpdev) + ". " + kSimulated,
+     kCardIoPorts},
+    {"auto: LPT 2 moved where no list says a port can be", nullptr, nullptr, "0xd010", {}, {}, 0x278,
+     Backend::Simulated, "", 0xd010, {},
+     "LPT 2: An die E/A-Adresse 0xd010 wird nicht direkt geschrieben: /proc/ioports ist nicht lesbar, die Adresse "
+     "lässt sich nicht prüfen. Abhilfe: in ACHSPROBE_LPT2 die Adresse der Parallelschnittstelle angeben (siehe "
+     "/proc/ioports) oder "
+         + std::string(kUsePpdev) + ". LPT 2 wird nicht angesteuert, die Ausgabe wird simuliert."},
     {"direct asked for on a device of unknown base", "direct", "/dev/parport5", nullptr, {kParport0}, {}, 0x378,
      Backend::Simulated, "/dev/parport5", std::nullopt, {},
      "LPT 1: Der Kernel nennt keine E/A-Adresse für /dev/parport5. Abhilfe: in ACHSPROBE_LPT1 die E/A-Adresse "
@@ -112,6 +135,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         SCOPED_TRACE(choice.name);
         FakeProcTree proc;
         for (const auto& [number, baseAddr] : choice.parports) proc.AddParport(number, baseAddr);
+        if (choice.ioports) proc.SetIoPorts(choice.ioports);
         ReportCapture reports;
         // The previous case's device is released before the fake kernel starts over.
         port::Router().ResetForTesting(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),

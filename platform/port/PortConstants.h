@@ -20,8 +20,12 @@ inline constexpr const char* kBaseAddrFile = "base-addr";
 // every range reads 0000-0000.
 inline constexpr const char* kIoPortsFile = "ioports";
 
-// ppdev names port N /dev/parportN.
+// ppdev names port N /dev/parportN, a character device of this major number.
 inline constexpr const char* kPpdevPrefix = "/dev/parport";
+inline constexpr unsigned kPpdevMajor = 99;
+
+// A descriptor's own file, opened again through proc: the same inode, whatever its path names now.
+inline constexpr const char* kOwnFdDir = "/proc/self/fd/";
 
 // Data, status and control register: the span one port occupies from its base.
 inline constexpr unsigned long kRegisterSpan = 3;

@@ -24,6 +24,10 @@ std::string Problem(SystemCall call)
 {
     switch (call) {
     case SystemCall::Open: return "Die Parallelschnittstelle lässt sich nicht öffnen";
+    case SystemCall::DeviceCheck:
+        return "Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und "
+               "wird nicht geöffnet";
+    case SystemCall::GetModes: return "Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle";
     case SystemCall::Claim: return "Die Parallelschnittstelle lässt sich nicht belegen";
     case SystemCall::WriteData: return "Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen";
     case SystemCall::Ioperm: return "Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle";
@@ -39,6 +43,10 @@ std::string Remedy(const CallError& failure)
         if (error == EACCES || error == EPERM) return kLpGroup;
         if (error == ENOENT || error == ENODEV || error == ENXIO) return kLoadPpdev;
         return std::string(kLoadPpdev) + " und " + kLpGroup;
+    case SystemCall::DeviceCheck:
+        return "eine Parallelschnittstelle des Treibers ppdev angeben (/dev/parportN, siehe ls -l /dev/parport*)";
+    case SystemCall::GetModes:
+        return "die Treiber laden (sudo modprobe parport_pc ppdev) und die Schnittstelle prüfen";
     case SystemCall::Claim:
         if (error == EBUSY) return "das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den Druckertreiber: sudo rmmod lp)";
         return "den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";

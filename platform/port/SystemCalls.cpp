@@ -17,6 +17,7 @@ const SystemCalls& KernelCalls()
     static const SystemCalls calls{
         [](const char* path, int flags) { return ::open(path, flags); },
         [](int fd) { return ::close(fd); },
+        [](int fd, struct stat* status) { return ::fstat(fd, status); },
         [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
 #if defined(__x86_64__) || defined(__i386__)
         [](unsigned long from, unsigned long count, int turnOn) { return ::ioperm(from, count, turnOn); },
@@ -36,6 +37,8 @@ const char* CallName(SystemCall call)
 {
     switch (call) {
     case SystemCall::Open: return "open";
+    case SystemCall::DeviceCheck: return "fstat";
+    case SystemCall::GetModes: return "ioctl PPGETMODES";
     case SystemCall::Claim: return "ioctl PPCLAIM";
     case SystemCall::WriteData: return "ioctl PPWDATA";
     case SystemCall::Ioperm: return "ioperm";

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace port {
 
 // The kernel calls the hardware backends make, as one seam: tests put fakes
@@ -11,6 +13,7 @@ namespace port {
 struct SystemCalls {
     int (*open)(const char* path, int flags);
     int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* status);
     int (*ioctl)(int fd, unsigned long request, void* argument);
     int (*ioperm)(unsigned long from, unsigned long count, int turnOn);
     void (*outb)(std::uint8_t value, std::uint16_t address);
@@ -25,7 +28,8 @@ inline constexpr bool kHasPortIo = true;
 inline constexpr bool kHasPortIo = false;
 #endif
 
-enum class SystemCall { Open, Claim, WriteData, Ioperm };
+// DeviceCheck fails with ENODEV when a path is no ppdev device.
+enum class SystemCall { Open, DeviceCheck, GetModes, Claim, WriteData, Ioperm };
 
 // A call as the user reads it: "open", "ioctl PPCLAIM", ...
 const char* CallName(SystemCall call);

@@ -19,6 +19,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+Strings Released(Strings calls)
+{
+    calls.insert(calls.end(), {"ioctl PPRELEASE", "close"});
+    return calls;
+}
+
 class PortRouterTest : public ::testing::Test {
 protected:
     void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
@@ -66,8 +72,7 @@ TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
         "Input/output error). Abhilfe: Karte und Kabel prüfen und Achsprobe neu starten. LPT 1 wird ab jetzt "
         "nicht mehr angesteuert, die Ausgabe wird simuliert."});
     // The device is let go at once; nothing more will reach it.
-    EXPECT_EQ(fake::Recorded().calls,
-              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
     EXPECT_EQ(port::Router().SimulatedCount(), simulatedBefore + 1) << "the monitor learns of the fallback";
     // One record across the fallback: the writes through ppdev and the simulated rest.
     const port::CPortRecord* simulated = port::Router().Simulated(0x378);
@@ -92,7 +97,7 @@ TEST_F(PortRouterTest, ResolvingOpensThePortAndRecordsWithoutWriting)
 
     EXPECT_EQ(port::Router().Resolve(0x378).backend, port::Backend::Ppdev);
     EXPECT_EQ(port::Router().Resolve(0x378).device, "/dev/parport0") << "resolved once, described after";
-    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport0", "ioctl PPCLAIM"}));
+    EXPECT_EQ(fake::Recorded().calls, fake::PpdevOpened("/dev/parport0"));
     EXPECT_TRUE(fake::Recorded().dataWrites.empty());
     EXPECT_GT(port::Router().Changes(), changesBefore);
     ASSERT_NE(port::Router().Record(0x378), nullptr);
@@ -110,8 +115,7 @@ TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
     StartOver("ppdev", nullptr);
     WritePortByte(0x378, 0x20);
     port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
-    EXPECT_EQ(fake::Recorded().calls,
-              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
 }
 
 TEST_F(PortRouterTest, LptAndTheBaseThatStandsForItShareOnePort)
@@ -121,7 +125,7 @@ TEST_F(PortRouterTest, LptAndTheBaseThatStandsForItShareOnePort)
     WritePortByte(0x378, 0x02);
     WritePortByte(0xd010, 0x00);
     WritePortByte(0x378, 0x03);
-    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport1", "ioctl PPCLAIM"}));
+    EXPECT_EQ(fake::Recorded().calls, fake::PpdevOpened("/dev/parport1"));
     EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x03}));
     EXPECT_EQ(port::Router().Describe(0xd010).device, "/dev/parport1");
 }

@@ -14,10 +14,14 @@ const char* const kLoadPpdev = "den Treiber ppdev laden (sudo modprobe ppdev)";
 const char* const kUsePpdev =
     "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
 
-std::string Simulated(const std::string& port, bool fromNowOn)
+std::string Simulated(const std::string& port)
 {
-    return port + (fromNowOn ? " wird ab jetzt nicht mehr angesteuert" : " wird nicht angesteuert")
-        + ", die Ausgabe wird simuliert.";
+    return port + " wird nicht angesteuert, die Ausgabe wird simuliert.";
+}
+
+std::string Count(std::int64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string Problem(SystemCall call)
@@ -81,26 +85,41 @@ std::string LptName(int index)
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure)
 {
     return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Abhilfe: "
-        + Remedy(failure) + ". " + Simulated(port, failure.call == SystemCall::WriteData);
+        + Remedy(failure) + ". " + Simulated(port);
+}
+
+std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
+                        std::int64_t steps, std::uint64_t writes)
+{
+    return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Von der laufenden Fahrt "
+        + (steps == 1 ? "hat " : "haben ") + Count(steps, "Schritt", "Schritte") + " ("
+        + Count(static_cast<std::int64_t>(writes), "Schreibzugriff", "Schreibzugriffe")
+        + ") die Schnittstelle erreicht, der Rest nicht. Abhilfe: " + Remedy(failure) + ". " + port
+        + " wird ab jetzt nicht mehr angesteuert, die weiteren Fahrten werden simuliert.";
+}
+
+std::string GivenUpAfter(std::int64_t steps)
+{
+    return "nach " + Count(steps, "Schritt", "Schritten") + " der Fahrt aufgegeben";
 }
 
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable)
 {
     return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base)
         + ". Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) oder die Schnittstelle in " + variable
-        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port, false);
+        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port);
 }
 
 std::string NoPortIo(const std::string& port)
 {
     return port + ": Direkte Portzugriffe gibt es nur auf x86-Rechnern. Abhilfe: " + kUsePpdev + ". "
-        + Simulated(port, false);
+        + Simulated(port);
 }
 
 std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable)
 {
     return port + ": Der Kernel nennt keine E/A-Adresse für " + device + ". Abhilfe: in " + variable
-        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port, false);
+        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port);
 }
 
 std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
@@ -109,7 +128,7 @@ std::string DirectRefused(const std::string& port, std::uint16_t base, const std
     const std::string elsewhere = variable.empty() ? std::string()
         : "in " + variable + " die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) oder ";
     return port + ": An die E/A-Adresse " + HexAddress(base) + " wird nicht direkt geschrieben: " + reason
-        + ". Abhilfe: " + elsewhere + kUsePpdev + ". " + Simulated(port, false);
+        + ". Abhilfe: " + elsewhere + kUsePpdev + ". " + Simulated(port);
 }
 
 std::string Refused(std::uint16_t address)

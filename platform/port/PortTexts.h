@@ -17,6 +17,13 @@ std::string LptName(int index);
 // A call on the device or address failed; the port is now simulated.
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure);
 
+// A write failed in a train: steps and writes of it had reached the port;
+// the rest of the train did not, and later trains are simulated.
+std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
+                        std::int64_t steps, std::uint64_t writes);
+// The same for the monitor, after the failure DescribeFailure tells.
+std::string GivenUpAfter(std::int64_t steps);
+
 // The kernel knows no parallel port at the base; variable can point elsewhere.
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable);
 

@@ -40,6 +40,7 @@ struct Item {
     std::uint64_t ns;
     std::size_t scope;
     std::uint8_t value;
+    bool lost;  // not a write: where the port's hardware stopped
 };
 
 }  // namespace
@@ -76,6 +77,7 @@ FileError CRecordingFile::Append(const CPortRouter& router)
         if (record != source.record || (record && source.next > record->Log().Total())) {
             source.record = record;
             source.next = 0;
+            source.lostTaken = false;
         }
         if (!record) continue;
         const CWriteLog& log = record->Log();
@@ -86,13 +88,23 @@ FileError CRecordingFile::Append(const CPortRouter& router)
         }
         for (; source.next < log.Total(); ++source.next) {
             const WriteRecord& write = log.At(source.next);
-            items.push_back({write.ns, index, write.value});
+            items.push_back({write.ns, index, write.value, false});
+        }
+        if (record->Lost() && !source.lostTaken) {
+            items.push_back({record->Lost()->ns, index, 0, true});
+            source.lostTaken = true;
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.ns < b.ns; });
 
     std::string text;
-    for (const Item& item : items) m_vcd.Add(item.scope, item.ns, item.value, text);
+    for (const Item& item : items) {
+        if (item.lost) {
+            m_vcd.MarkLost(item.scope, item.ns, text);
+        } else {
+            m_vcd.Add(item.scope, item.ns, item.value, text);
+        }
+    }
     m_vcd.MarkEnd(text);
     if (FileError error = m_pFile->Append(text)) return error;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {

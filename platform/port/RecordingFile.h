@@ -29,6 +29,7 @@ private:
         std::uint64_t next = 0;      // the number of the next write to take
         std::uint64_t dropped = 0;
         std::uint64_t noteOffset = 0;
+        bool lostTaken = false;
     };
 
     explicit CRecordingFile(std::unique_ptr<COutputFile> file);

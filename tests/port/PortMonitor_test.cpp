@@ -151,14 +151,22 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
 
     m_jogger.Jog(JogAxis::X, JogDirection::Minus);
     ASSERT_TRUE(WindowOpens());
-    EXPECT_EQ(Text("way1"), "simuliert: ioctl PPWDATA /dev/parport0: Input/output error");
-    EXPECT_EQ(Text("positionX"), "-400") << "the writes through ppdev are in the record too";
+    EXPECT_EQ(Text("way1"),
+              "simuliert: ioctl PPWDATA /dev/parport0: Input/output error – nach 3 Schritten der Fahrt aufgegeben");
+    EXPECT_EQ(Text("positionX"), "-3") << "what reached the port, and no more";
     EXPECT_EQ(m_reports.Texts().size(), 1u);
 
     m_monitor->Window()->close();
     m_monitor->Show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
-    EXPECT_EQ(Text("writes"), "800");
+    EXPECT_EQ(Text("writes"), "5");
+    EXPECT_EQ(Text("stepsX"), "3 Schritte, Richtung −");
+
+    // A click after the loop ran again: a new train, simulated in full.
+    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Minus); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
+    // The lost train left the step line high: the new train's first pulse is no edge.
+    EXPECT_EQ(Text("positionX"), "-402");
 }
 
 TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)

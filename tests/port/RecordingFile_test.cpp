@@ -2,6 +2,7 @@
 // PulseView reads it: one train, a trace appended between trains, and every
 // way the file can fail.
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/RecordingFile.h"
+#include "tests/support/FakeKernel.h"
+#include "tests/support/FakeProcTree.h"
 #include "tests/support/SigrokReadBack.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,7 +34,7 @@ struct SignalLine {
 const SignalLine kSignals[] = {
     {"D0", 0x01}, {"D1", 0x02}, {"D2", 0x04}, {"D3", 0x08}, {"D4", 0x10}, {"D5", 0x20}, {"D6", 0x40},
     {"D7", 0x80}, {"x_step", 0x02}, {"x_dir", 0x01}, {"y_step", 0x08}, {"y_dir", 0x04}, {"z_step", 0x20},
-    {"z_dir", 0x10},
+    {"z_dir", 0x10}, {"port_lost", 0x00},
 };
 constexpr std::size_t kSignalsPerPort = std::size(kSignals);
 
@@ -134,6 +137,40 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
     for (std::size_t index = 0; index < kSignalsPerPort; ++index) {
         EXPECT_TRUE(back->channels[index].changes.empty()) << "lpt1 was never written";
     }
+}
+
+TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
+{
+    RequireSigrok();
+    FakeProcTree proc;
+    proc.AddParport(0, "888\t1912\n");
+    port::Router().ResetForTesting(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(100);
+    jogger.Jog(JogAxis::Z, JogDirection::Plus);
+    port::Router().BetweenTrains();
+    jogger.Jog(JogAxis::Z, JogDirection::Plus);  // simulated
+
+    const std::filesystem::path file = m_folder.Path() / "lost.vcd";
+    ASSERT_FALSE(port::SaveRecording(file, port::Router()));
+    const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
+    ASSERT_TRUE(back) << Contents(file);
+    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
+    const port::CPortRecord& record = *port::Router().Record(kLpt1);
+    ASSERT_EQ(record.Log().Total(), 300u + 800u);
+    const std::uint64_t origin = record.Log()[0].ns;
+    const sigrok::Channel& lost = back->channels[kSignalsPerPort - 1];
+    const sigrok::Channel& step = back->channels[12];
+    ASSERT_EQ(lost.name, "port_lost");
+    ASSERT_EQ(step.name, "z_step");
+    EXPECT_EQ(lost.first, '0');
+    EXPECT_EQ(lost.changes, (std::vector<sigrok::Change>{{record.Lost()->ns - origin, '1'}}));
+    EXPECT_GT(lost.changes[0].time, record.Log()[299].ns - origin) << "after the last write that reached the port";
+    EXPECT_LT(lost.changes[0].time, record.Log()[300].ns - origin) << "before the first simulated one";
+    EXPECT_EQ(step.changes.size(), 299u + 800u);
+    EXPECT_TRUE(back->channels[2 * kSignalsPerPort - 1].changes.empty()) << "LPT 2 never lost its port";
 }
 
 TEST_F(RecordingFileTest, FileThatCannotBeWrittenNamesTheCallTheFileAndTheReason)

@@ -46,6 +46,8 @@ CPortMonitor::~CPortMonitor()
 
 bool CPortMonitor::eventFilter(QObject* watched, QEvent* event)
 {
+    // No train runs while an event is handed out: the one before is over.
+    m_router.BetweenTrains();
     LookForTrain();
     if (m_pHandBackTo && watched == m_pWindow && event->type() == QEvent::WindowActivate) {
         // Queued: the activation under way ends first.

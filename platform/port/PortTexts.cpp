@@ -147,6 +147,24 @@ std::string CannotWriteFile(const std::string& path, const std::string& reason)
     return "In die Datei „" + path + "“ lässt sich nicht schreiben (" + reason + ").";
 }
 
+std::string NotAFile(const std::string& path, const std::string& kind)
+{
+    return "„" + path + "“ ist " + kind + ", weder eine gewöhnliche Datei noch ein Zeichengerät: dorthin wird nicht "
+        "geschrieben.";
+}
+
+std::string IsTheTrace(const std::string& path)
+{
+    return "„" + path + "“ ist die Datei, in die dieser Lauf aufzeichnet (" + kTraceVariable
+        + "), und wird nicht überschrieben. Bitte einen anderen Namen wählen.";
+}
+
+std::string SaveNotToAFile(const std::string& path)
+{
+    return "„" + path + "“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung gespeichert. Bitte einen "
+           "anderen Namen wählen.";
+}
+
 std::string TraceStopped(const std::string& fileProblem)
 {
     return "Aufzeichnung (" + std::string(kTraceVariable) + "): " + fileProblem

@@ -44,6 +44,13 @@ std::string Refused(std::uint16_t address);
 std::string CannotCreateFile(const std::string& path, const std::string& reason);
 std::string CannotWriteFile(const std::string& path, const std::string& reason);
 
+// A path that names what is no file to write: kind is "eine benannte Pipe", ...
+std::string NotAFile(const std::string& path, const std::string& kind);
+// A recording is not saved onto the trace that this run writes.
+std::string IsTheTrace(const std::string& path);
+// A recording is saved only to a regular file.
+std::string SaveNotToAFile(const std::string& path);
+
 // The trace file failed (what CannotCreateFile or CannotWriteFile said).
 std::string TraceStopped(const std::string& fileProblem);
 

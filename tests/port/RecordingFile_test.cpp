@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "jog/AxisJogger.h"
@@ -17,6 +21,7 @@
 #include "platform/port/PortRouter.h"
 #include "platform/port/RecordingFile.h"
 #include "tests/support/FakeKernel.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FakeProcTree.h"
 #include "tests/support/SigrokReadBack.h"
 #include "tests/support/TempFolder.h"
@@ -42,6 +47,11 @@ std::string Contents(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Save(const std::filesystem::path& file)
+{
+    std::ofstream(file) << port::RecordingText(port::Router());
 }
 
 class RecordingFileTest : public ::testing::Test {
@@ -70,8 +80,7 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesAtItsRecordedT
     jogger.Jog(JogAxis::Y, JogDirection::Minus);
 
     const std::filesystem::path file = m_folder.Path() / "train.vcd";
-    const port::FileError error = port::SaveRecording(file, port::Router());
-    ASSERT_FALSE(error) << error.english;
+    Save(file);
     const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
     ASSERT_TRUE(back) << "sigrok-cli could not read " << file << ":\n" << Contents(file);
     ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort) << back->output;
@@ -154,7 +163,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     jogger.Jog(JogAxis::Z, JogDirection::Plus);  // simulated
 
     const std::filesystem::path file = m_folder.Path() / "lost.vcd";
-    ASSERT_FALSE(port::SaveRecording(file, port::Router()));
+    Save(file);
     const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
     ASSERT_TRUE(back) << Contents(file);
     ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
@@ -173,34 +182,89 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     EXPECT_TRUE(back->channels[2 * kSignalsPerPort - 1].changes.empty()) << "LPT 2 never lost its port";
 }
 
-TEST_F(RecordingFileTest, FileThatCannotBeWrittenNamesTheCallTheFileAndTheReason)
+TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits)
 {
     const std::string missing = (m_folder.Path() / "no-such-folder" / "x.vcd").string();
     const std::string folder = m_folder.Path().string();
+    const std::string pipe = (m_folder.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string pipeEnglish = "open " + pipe + ": a named pipe, not a regular file or a character device";
+    const std::string pipeGerman = "„" + pipe + "“ ist eine benannte Pipe, weder eine gewöhnliche Datei noch ein "
+                                   "Zeichengerät: dorthin wird nicht geschrieben.";
     struct Case {
         const char* name;
         std::string file;
         std::string english;
         std::string german;
+        bool reader = false;
     };
     std::vector<Case> cases = {
         {"folder does not exist", missing, "open " + missing + ": No such file or directory",
          "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory)."},
         {"a folder, not a file", folder, "open " + folder + ": Is a directory",
          "Die Datei „" + folder + "“ lässt sich nicht anlegen (Is a directory)."},
+        {"a named pipe nobody reads", pipe, pipeEnglish, pipeGerman},
+        {"a named pipe with a reader", pipe, pipeEnglish, pipeGerman, true},
     };
     // Never create a /dev/full of our own.
     if (std::filesystem::is_character_file("/dev/full")) {
         cases.push_back({"disk full", "/dev/full", "write /dev/full: No space left on device",
                          "In die Datei „/dev/full“ lässt sich nicht schreiben (No space left on device)."});
     }
-    WritePortByte(kLpt1, 0x02);
     for (const Case& failing : cases) {
         SCOPED_TRACE(failing.name);
-        const port::FileError error = port::SaveRecording(failing.file, port::Router());
+        const int reader = failing.reader ? open(failing.file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        port::FileError error;
+        EXPECT_EQ(port::CRecordingFile::Create(failing.file, error), nullptr);
         EXPECT_EQ(error.english, failing.english);
         EXPECT_EQ(error.german, failing.german);
+        if (reader >= 0) close(reader);
     }
+}
+
+TEST_F(RecordingFileTest, TraceCutShortByAFullDiskSaysSoInItsHeader)
+{
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(trace) << error.english;
+    EXPECT_NE(Contents(file).find("$comment lpt1: not closed by the run (yet); its last writes may be missing "),
+              std::string::npos);
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    {
+        const FileSizeLimit disk(std::filesystem::file_size(file) + 1000);
+        error = trace->Append(port::Router());
+    }
+    EXPECT_EQ(error.english, "write " + file.string() + ": File too large");
+    const std::string text = Contents(file);
+    EXPECT_EQ(text.find("no write missing"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("$comment lpt1: cut short by a failed write to this file; the writes after its end are "
+                        "missing "),
+              std::string::npos)
+        << text.substr(0, 600);
+}
+
+// Another program that empties the trace (or a save onto it, as there was)
+// must not leave a hole of zero bytes before the next train.
+TEST_F(RecordingFileTest, TraceAppendsAtTheEndWhereverAnotherWriterLeftIt)
+{
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(trace) << error.english;
+    WritePortByte(kLpt1, 0x02);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    std::filesystem::resize_file(file, 0);
+    WritePortByte(kLpt1, 0x00);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    ASSERT_FALSE(trace->Close());
+    const std::string text = Contents(file);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), '#') << "the second train's change, at the start: " << text;
 }
 
 }  // namespace

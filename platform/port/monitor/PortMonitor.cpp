@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/port/RecordingFile.h"
+#include "platform/port/monitor/RecordingSave.h"
 
 namespace port {
 namespace {
@@ -99,7 +99,7 @@ void CPortMonitor::Open(bool activate)
 {
     if (!m_pWindow) {
         m_pWindow = new CPortMonitorWindow(m_owner ? m_owner() : nullptr, [this](const std::filesystem::path& file) {
-            return SaveRecording(file, m_router);
+            return SaveRecording(file, m_router, m_pTrace.get());
         });
         m_pWindow->PlaceBesideOwner();
     }

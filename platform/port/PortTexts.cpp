@@ -59,9 +59,9 @@ std::string Remedy(const CallError& failure)
     case SystemCall::Ioperm:
         if (error == ENOSYS) return "der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): " + std::string(kUsePpdev);
         if (error == EPERM) {
-            return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap cap_sys_rawio+ep Achsprobe); "
-                   "bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
-                + std::string(kUsePpdev);
+            return std::string(kUsePpdev)
+                + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der "
+                  "Achsprobe starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown)";
         }
         return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten";
     }

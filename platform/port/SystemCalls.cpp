@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -29,6 +32,18 @@ const SystemCalls& KernelCalls()
         },
         [](std::uint8_t, std::uint16_t) {},
 #endif
+    };
+    return calls;
+}
+
+const RightsCalls& KernelRights()
+{
+    static const RightsCalls calls{
+        [](unsigned long type) { return ::getauxval(type); },
+        [](gid_t real, gid_t effective, gid_t saved) { return ::setresgid(real, effective, saved); },
+        [](uid_t real, uid_t effective, uid_t saved) { return ::setresuid(real, effective, saved); },
+        [](void* header, const void* data) { return static_cast<int>(::syscall(SYS_capset, header, data)); },
+        [](int option, unsigned long argument) { return ::prctl(option, argument, 0UL, 0UL, 0UL); },
     };
     return calls;
 }

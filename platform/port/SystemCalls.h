@@ -22,6 +22,18 @@ struct SystemCalls {
 // The real kernel. Without x86 port I/O, ioperm fails with ENOSYS.
 const SystemCalls& KernelCalls();
 
+// The calls that learn and give up the rights a process holds beyond its
+// user's, as a seam of their own: tests fake a set-user-ID start.
+struct RightsCalls {
+    unsigned long (*getauxval)(unsigned long type);
+    int (*setresgid)(gid_t real, gid_t effective, gid_t saved);
+    int (*setresuid)(uid_t real, uid_t effective, uid_t saved);
+    int (*capset)(void* header, const void* data);  // the raw system call
+    int (*prctl)(int option, unsigned long argument);
+};
+
+const RightsCalls& KernelRights();
+
 #if defined(__x86_64__) || defined(__i386__)
 inline constexpr bool kHasPortIo = true;
 #else

@@ -130,9 +130,11 @@ const ChoiceCase kCases[] = {
     {"ioperm: no privilege", nullptr, nullptr, nullptr, {}, {.iopermError = EPERM}, 0x378, Backend::Simulated, "",
      0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
-     "permitted). Abhilfe: Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap "
-     "cap_sys_rawio+ep Achsprobe); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
-         + std::string(kUsePpdev) + ". " + kSimulated},
+     "permitted). Abhilfe: "
+         + std::string(kUsePpdev)
+         + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der Achsprobe "
+           "starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown). "
+         + kSimulated},
     {"ioperm: kernel lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378, Backend::Simulated, "",
      0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "

@@ -3,9 +3,13 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <unistd.h>
+#include <linux/capability.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/sysmacros.h>
 
 #include "platform/port/PortConstants.h"
@@ -98,7 +102,60 @@ void Outb(std::uint8_t value, std::uint16_t address)
     g_record.outbWrites.emplace_back(address, value);
 }
 
+unsigned long Getauxval(unsigned long type)
+{
+    return type == AT_SECURE && g_script.secure ? 1 : 0;
+}
+
+template <class Id>
+std::string Ids(Id real, Id effective, Id saved, Id own)
+{
+    return real == own && effective == own && saved == own ? " to the real ID" : " to another ID";
+}
+
+int Setresgid(gid_t real, gid_t effective, gid_t saved)
+{
+    g_record.calls.emplace_back("setresgid" + Ids(real, effective, saved, getgid()));
+    return 0;
+}
+
+int Setresuid(uid_t real, uid_t effective, uid_t saved)
+{
+    g_record.calls.emplace_back("setresuid" + Ids(real, effective, saved, getuid()));
+    return 0;
+}
+
+int Capset(void* header, const void* data)
+{
+    const auto* version = static_cast<const __user_cap_header_struct*>(header);
+    const auto* sets = static_cast<const __user_cap_data_struct*>(data);
+    bool none = version->version == _LINUX_CAPABILITY_VERSION_3 && version->pid == 0;
+    for (int word = 0; word < _LINUX_CAPABILITY_U32S_3; ++word) {
+        none = none && !sets[word].effective && !sets[word].permitted && !sets[word].inheritable;
+    }
+    g_record.calls.emplace_back(none ? "capset to none" : "capset to some");
+    return g_script.capsetError ? Fail(g_script.capsetError) : 0;
+}
+
+int Prctl(int option, unsigned long argument)
+{
+    if (option == PR_CAP_AMBIENT && argument == PR_CAP_AMBIENT_CLEAR_ALL) {
+        g_record.calls.emplace_back("prctl PR_CAP_AMBIENT_CLEAR_ALL");
+    } else if (option == PR_SET_NO_NEW_PRIVS && argument == 1) {
+        g_record.calls.emplace_back("prctl PR_SET_NO_NEW_PRIVS");
+    } else {
+        g_record.calls.emplace_back("prctl " + std::to_string(option) + " " + std::to_string(argument));
+    }
+    return 0;
+}
+
 }  // namespace
+
+const port::RightsCalls& Rights()
+{
+    static const port::RightsCalls calls{Getauxval, Setresgid, Setresuid, Capset, Prctl};
+    return calls;
+}
 
 void ResetKernel(const KernelScript& script)
 {

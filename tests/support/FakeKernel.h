@@ -23,6 +23,8 @@ struct KernelScript {
     int writeError = 0;         // PPWDATA fails with this...
     int goodWrites = 0;         // ...after this many writes went through
     int writeInterruptions = 0;  // each PPWDATA fails with EINTR this often first
+    bool secure = false;         // AT_SECURE: started with more rights than the user
+    int capsetError = 0;
 };
 
 struct KernelRecord {
@@ -36,6 +38,8 @@ struct KernelRecord {
 void ResetKernel(const KernelScript& script = {});
 const KernelRecord& Recorded();
 const port::SystemCalls& Calls();
+// Records into the same calls; changes no right of the test process.
+const port::RightsCalls& Rights();
 
 // The calls that open and claim a ppdev node that passes every check.
 std::vector<std::string> PpdevOpened(const std::string& device);

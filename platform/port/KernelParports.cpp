@@ -18,6 +18,8 @@ std::optional<int> NumberAfter(std::string_view prefix, std::string_view name)
 {
     if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
     const std::string_view digits = name.substr(prefix.size());
+    // Digits only: from_chars would take "-1" as well.
+    if (digits.front() < '0' || digits.front() > '9') return std::nullopt;
     int number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

@@ -1,19 +1,23 @@
 // The program's entry: the application object runs everything; the port
 // layer's reports reach the user as boxes once the running train is over.
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 
 #include "jog/ParallelPort.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/Help.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
+#include "platform/port/SecureStart.h"
 #include "platform/port/Trace.h"
 #include "platform/port/TrainFigures.h"
 #include "platform/port/monitor/PortMonitor.h"
@@ -27,6 +31,9 @@ constexpr const char* kPortMonitorEntry = "&Portmonitor";
 
 port::CPortMonitor* g_pMonitor = nullptr;
 
+// What the port layer said before there was an application to show it.
+std::vector<std::string> g_earlyReports;
+
 // Runs while the QApplication is made. LPT 1, where the dialog starts, is
 // reached now, so that a port that cannot be used is told at start and not
 // after the first train. The monitor begins in the first event loop, which
@@ -34,6 +41,8 @@ port::CPortMonitor* g_pMonitor = nullptr;
 // lets it take input. It lives as long as the application.
 void StartPortLayer()
 {
+    for (const std::string& text : g_earlyReports) port::Report(text);
+    g_earlyReports.clear();
     port::Router().Resolve(static_cast<std::uint16_t>(lpt::kLpt1Address));
     QMetaObject::invokeMethod(
         qApp,
@@ -48,8 +57,38 @@ void StartPortLayer()
 
 Q_COREAPP_STARTUP_FUNCTION(StartPortLayer)
 
+namespace {
+
+// A process with more rights than its user gives them up before Qt reads
+// its environment; the port rights it keeps are not passed on to a child
+// (ioperm's survive fork and exec), so the help viewer is not started.
+bool StartWithTheUsersRights()
+{
+    port::SetReporter([](const std::string& text) { g_earlyReports.push_back(text); });
+    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), port::KernelRights());
+    if (!start.secure) return true;
+    for (const std::string& name : start.ignored) {
+        std::fprintf(stderr, "Achsprobe: %s is ignored: the program runs with more rights than its user.\n",
+                     name.c_str());
+    }
+    if (!start.error.empty()) {
+        for (const std::string& text : g_earlyReports) std::fprintf(stderr, "Achsprobe: %s\n", text.c_str());
+        std::fprintf(stderr, "Achsprobe: cannot give up the rights beyond the user's (%s); not starting.\n",
+                     start.error.c_str());
+        return false;
+    }
+    afx::SetHelpViewer([](const afx::HelpRequest&) {
+        std::fprintf(stderr, "Achsprobe: the help viewer is not started: it would inherit the port rights.\n");
+        return false;
+    });
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (!StartWithTheUsersRights()) return 1;
     port::SetReporter([](const std::string& text) { afx::PostMessageBox(text, MB_ICONEXCLAMATION | MB_OK); });
     SetTrainMeter([](std::uint16_t address, int writes) -> std::optional<double> {
         const port::CPortRecord* record = port::Router().Record(address);

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
+# ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
+# ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
+# for 10 s each unless ACHSPROBE_FUZZ=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -7,3 +10,13 @@ achsprobe_install_missing sigrok-cli   # reads back the recorded waveforms
 achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
 ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
+
+fuzz=${ACHSPROBE_FUZZ:-}
+seconds=${ACHSPROBE_FUZZ_SECONDS:-20}
+if [ -z "$fuzz" ] && [ "${CI:-}" = true ]; then
+  fuzz=1
+  seconds=${ACHSPROBE_FUZZ_SECONDS:-10}
+fi
+if [ "$fuzz" = 1 ]; then
+  achsprobe_fuzz "$seconds"
+fi

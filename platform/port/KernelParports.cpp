@@ -1,6 +1,7 @@
 #include "platform/port/KernelParports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <string_view>
@@ -17,19 +18,21 @@ std::optional<int> NumberAfter(std::string_view prefix, std::string_view name)
 {
     if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
     const std::string_view digits = name.substr(prefix.size());
+    // Digits only: from_chars would take "-1" as well.
+    if (digits.front() < '0' || digits.front() > '9') return std::nullopt;
     int number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return number;
 }
 
-// The first of the file's two decimal numbers is the base of the data register.
 std::optional<std::uint16_t> ReadBase(const fs::path& file)
 {
     std::ifstream in(file);
-    unsigned long base = 0;
-    if (!(in >> base) || base == 0 || base > kHighestBase) return std::nullopt;
-    return static_cast<std::uint16_t>(base);
+    // Two numbers and their separators: more would be no base-addr file.
+    char text[64];
+    in.read(text, sizeof text);
+    return ParseBaseAddr(std::string_view(text, static_cast<std::size_t>(in.gcount())));
 }
 
 fs::path BaseFile(const fs::path& procRoot, int number)
@@ -38,6 +41,20 @@ fs::path BaseFile(const fs::path& procRoot, int number)
 }
 
 }  // namespace
+
+std::optional<std::uint16_t> ParseBaseAddr(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(" \t\n");
+    if (start == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(start);
+    unsigned long base = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base);
+    if (error != std::errc() || (end != text.data() + text.size() && !std::isspace(static_cast<unsigned char>(*end)))) {
+        return std::nullopt;
+    }
+    if (base == 0 || base > kHighestBase) return std::nullopt;
+    return static_cast<std::uint16_t>(base);
+}
 
 std::string KernelParport::Device() const
 {

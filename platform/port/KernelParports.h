@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace port {
@@ -14,6 +15,10 @@ struct KernelParport {
     std::uint16_t base = 0;   // its data register
     std::string Device() const;  // the ppdev node, /dev/parportN
 };
+
+// The base in a base-addr file's text: the first of its two decimal numbers,
+// "888\t1912\n", is the data register.
+std::optional<std::uint16_t> ParseBaseAddr(std::string_view text);
 
 // Every port with a readable base, by number. procRoot is /proc, or a fake tree.
 std::vector<KernelParport> ListKernelParports(const std::filesystem::path& procRoot);

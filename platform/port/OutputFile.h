@@ -13,25 +13,33 @@ namespace port {
 // is told by the write that meets it, not by a buffer flushed later.
 class COutputFile {
 public:
-    // Creates the file, or empties it.
+    // Creates a regular file, or empties it; a character device is written as
+    // it is. Anything else is refused, and nothing waits for a reader: a
+    // named pipe would hold the program until someone reads it.
     static std::unique_ptr<COutputFile> Create(const std::filesystem::path& path, FileError& error);
 
     ~COutputFile();
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
+    // At the end of the file, wherever another writer has left it.
     FileError Append(std::string_view text);
-    // Replaces text written before, `offset` bytes from the start.
+    // Replaces text written before, `offset` bytes from the start; only in a
+    // regular file, and only where the file still holds text.
     FileError Overwrite(std::uint64_t offset, std::string_view text);
     // The last word a file system has: some only say at close that a write failed.
     FileError Close();
 
+    // Whether path names this very file (the same inode).
+    bool Is(const std::filesystem::path& path) const;
+
 private:
-    COutputFile(int fd, std::filesystem::path path);
+    COutputFile(int fd, std::filesystem::path path, bool regular);
     FileError Failed(const char* call, int error) const;
 
     int m_nFd;
     std::filesystem::path m_path;
+    bool m_bRegular;
 };
 
 }  // namespace port

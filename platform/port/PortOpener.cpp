@@ -1,5 +1,6 @@
 #include "platform/port/PortOpener.h"
 
+#include "platform/port/DirectIoPolicy.h"
 #include "platform/port/DirectPort.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortTexts.h"
@@ -28,7 +29,8 @@ std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls
                     texts::CallFailed(target.name, target.device, failure));
 }
 
-std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode)
+std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode,
+                                      const std::filesystem::path& procRoot)
 {
     if (!kHasPortIo) {
         // Asked for nothing in particular: the missing kernel port is the news.
@@ -38,6 +40,9 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     if (!target.base) {
         return Simulate(target, texts::NoBaseForDeviceShort(target.device),
                         texts::NoBaseForDevice(target.name, target.device, target.variable));
+    }
+    if (const std::optional<std::string> refusal = WhyNotDirect(*target.base, procRoot)) {
+        return Simulate(target, *refusal, texts::DirectRefused(target.name, *target.base, *refusal, target.variable));
     }
     const std::string address = texts::HexAddress(*target.base);
     CallError failure;
@@ -49,19 +54,20 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
 
 }  // namespace
 
-std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls)
+std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls,
+                                    const std::filesystem::path& procRoot)
 {
     if (!settings.modeError.empty()) return Simulate(target, texts::BadSetting(kModeVariable));
     if (!target.settingError.empty()) return Simulate(target, texts::BadSetting(target.variable));
     switch (settings.mode) {
     case PortMode::Simulated: return Simulate(target, texts::SimulationAsked());
     case PortMode::Ppdev: return OpenPpdev(target, calls);
-    case PortMode::Direct: return OpenDirect(target, calls, settings.mode);
+    case PortMode::Direct: return OpenDirect(target, calls, settings.mode, procRoot);
     case PortMode::Auto: break;
     }
     // A port the kernel drives is written through the kernel, never behind
     // its driver's back; the processor's port output is for the others.
-    return target.device.empty() ? OpenDirect(target, calls, settings.mode) : OpenPpdev(target, calls);
+    return target.device.empty() ? OpenDirect(target, calls, settings.mode, procRoot) : OpenPpdev(target, calls);
 }
 
 }  // namespace port

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/port/PortSettings.h"
@@ -12,6 +13,8 @@ namespace port {
 // Chooses how the target is reached and opens it. A port that cannot be
 // reached is told to the user and simulated; a malformed setting is simulated
 // without a word here, as it was printed when the settings were read.
-std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls);
+// procRoot holds the kernel's lists that say where direct I/O may go.
+std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls,
+                                    const std::filesystem::path& procRoot);
 
 }  // namespace port

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/port/StepDecoder.h"
 #include "platform/port/WriteLog.h"
@@ -24,6 +25,15 @@ public:
         m_decoder.Feed(value);
     }
 
+    // Where the hardware behind the record stopped: the writes before it
+    // reached the port, those after it (of later trains) are simulated.
+    struct Loss {
+        std::uint64_t writes = 0;  // the number of the first write that did not reach it
+        std::uint64_t ns = 0;
+    };
+    void MarkLost() { m_lost = Loss{m_log.Total(), Now()}; }
+    const std::optional<Loss>& Lost() const { return m_lost; }
+
     const CWriteLog& Log() const { return m_log; }
     const CStepDecoder& Decoder() const { return m_decoder; }
 
@@ -36,6 +46,7 @@ public:
 private:
     CWriteLog m_log;
     CStepDecoder m_decoder;
+    std::optional<Loss> m_lost;
 };
 
 }  // namespace port

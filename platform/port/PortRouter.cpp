@@ -53,7 +53,7 @@ CPortSlot* CPortRouter::AddRoute(std::uint16_t address)
         if (open->Target().SamePortAs(*target)) slot = open.get();
     }
     if (!slot) {
-        slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls)).get();
+        slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls, m_procRoot)).get();
         slot->CountEventsIn(&m_events);
     }
     if (slot->Simulated()) ++m_events.simulated;

@@ -35,6 +35,13 @@ public:
         WriteFirst(address, value);
     }
 
+    // Tells every port that a train is over: one that lost its hardware in
+    // it is simulated from the next write on.
+    void BetweenTrains()
+    {
+        for (const auto& slot : m_slots) slot->BetweenTrains();
+    }
+
     // Chooses the way to the address's port as its first write would, and
     // tells the user what that write would; writes nothing.
     PortDescription Resolve(std::uint16_t address);

@@ -61,8 +61,9 @@ PortOverride ParseOverride(int index, std::string_view text)
         const std::string digits(text.substr(text.find_first_not_of('0')));
         result.error = setting + " has a leading zero: write 0x" + digits + " for hex or " + digits + " for decimal"
             + simulated;
-    } else if (*value == 0 || *value > kHighestBase) {
-        result.error = setting + " is outside the I/O bases a port can have (0x1 to "
+    } else if (*value < kLowestBase || *value > kHighestBase) {
+        result.error = setting + " is outside the I/O bases a port can have ("
+            + texts::HexAddress(static_cast<std::uint16_t>(kLowestBase)) + " to "
             + texts::HexAddress(static_cast<std::uint16_t>(kHighestBase)) + ")" + simulated;
     } else {
         result.base = static_cast<std::uint16_t>(*value);

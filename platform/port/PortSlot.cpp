@@ -1,5 +1,6 @@
 #include "platform/port/PortSlot.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "platform/port/PortReporter.h"
@@ -20,13 +21,31 @@ CPortSlot::CPortSlot(PortTarget target, std::string reason, std::string report)
 {
 }
 
+void CPortSlot::BetweenTrains()
+{
+    m_bTrainCut = false;
+    m_nTrainStart = m_record.Log().Total();
+    for (int axis = 0; axis < lpt::kAxes; ++axis) {
+        m_trainStartPositions[axis] = m_record.Decoder().Position(static_cast<JogAxis>(axis));
+    }
+}
+
 void CPortSlot::FallBack(const CallError& failure)
 {
+    // A train moves one axis one way: its steps are how far that axis went.
+    std::int64_t steps = 0;
+    for (int axis = 0; axis < lpt::kAxes; ++axis) {
+        steps += std::abs(m_record.Decoder().Position(static_cast<JogAxis>(axis)) - m_trainStartPositions[axis]);
+    }
+    const std::uint64_t writes = m_record.Log().Total() - m_nTrainStart;
+    m_record.MarkLost();
+    m_bTrainCut = true;
+
     const std::string thing = m_description.backend == Backend::Ppdev ? m_target.device
                                                                       : texts::HexAddress(m_target.base.value_or(0));
     m_description.backend = Backend::Simulated;
-    m_description.reason = DescribeFailure(failure, thing);
-    m_description.report = texts::CallFailed(m_target.name, thing, failure);
+    m_description.reason = DescribeFailure(failure, thing) + " – " + texts::GivenUpAfter(steps);
+    m_description.report = texts::WriteFailed(m_target.name, thing, failure, steps, writes);
     // Releases the device now: nothing will be written to it again.
     m_pHardware.reset();
     if (m_pEvents) {

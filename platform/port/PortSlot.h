@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@ struct PortEvents {
 };
 
 // One physical port as the program reaches it: real hardware until a write
-// fails, simulated from then on. Every write is recorded either way.
+// fails, simulated from the next train on. The record holds what reached the
+// hardware and, after it, what was simulated: the rest of the train that lost
+// the port reached nothing and is not recorded.
 class CPortSlot {
 public:
     CPortSlot(PortTarget target, Backend backend, std::unique_ptr<CHardwarePort> hardware);
@@ -28,11 +31,16 @@ public:
     void Write(std::uint8_t value)
     {
         if (m_pHardware) {
-            if (const CallError failure = m_pHardware->Write(value)) FallBack(failure);
+            if (const CallError failure = m_pHardware->Write(value)) return FallBack(failure);
+        } else if (m_bTrainCut) {
+            return;
         }
         // Stamped once the value is on the lines.
         m_record.Write(value);
     }
+
+    // A train is over and the next has not begun.
+    void BetweenTrains();
 
     const PortTarget& Target() const { return m_target; }
     const PortDescription& Description() const { return m_description; }
@@ -51,6 +59,9 @@ private:
     std::unique_ptr<CHardwarePort> m_pHardware;
     CPortRecord m_record;
     PortEvents* m_pEvents = nullptr;
+    bool m_bTrainCut = false;  // the port was lost in the running train
+    std::uint64_t m_nTrainStart = 0;  // the number of the running train's first write
+    std::array<std::int64_t, lpt::kAxes> m_trainStartPositions{};
 };
 
 }  // namespace port

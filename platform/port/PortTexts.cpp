@@ -14,16 +14,24 @@ const char* const kLoadPpdev = "den Treiber ppdev laden (sudo modprobe ppdev)";
 const char* const kUsePpdev =
     "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
 
-std::string Simulated(const std::string& port, bool fromNowOn)
+std::string Simulated(const std::string& port)
 {
-    return port + (fromNowOn ? " wird ab jetzt nicht mehr angesteuert" : " wird nicht angesteuert")
-        + ", die Ausgabe wird simuliert.";
+    return port + " wird nicht angesteuert, die Ausgabe wird simuliert.";
+}
+
+std::string Count(std::int64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string Problem(SystemCall call)
 {
     switch (call) {
     case SystemCall::Open: return "Die Parallelschnittstelle lässt sich nicht öffnen";
+    case SystemCall::DeviceCheck:
+        return "Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und "
+               "wird nicht geöffnet";
+    case SystemCall::GetModes: return "Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle";
     case SystemCall::Claim: return "Die Parallelschnittstelle lässt sich nicht belegen";
     case SystemCall::WriteData: return "Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen";
     case SystemCall::Ioperm: return "Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle";
@@ -39,6 +47,10 @@ std::string Remedy(const CallError& failure)
         if (error == EACCES || error == EPERM) return kLpGroup;
         if (error == ENOENT || error == ENODEV || error == ENXIO) return kLoadPpdev;
         return std::string(kLoadPpdev) + " und " + kLpGroup;
+    case SystemCall::DeviceCheck:
+        return "eine Parallelschnittstelle des Treibers ppdev angeben (/dev/parportN, siehe ls -l /dev/parport*)";
+    case SystemCall::GetModes:
+        return "die Treiber laden (sudo modprobe parport_pc ppdev) und die Schnittstelle prüfen";
     case SystemCall::Claim:
         if (error == EBUSY) return "das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den Druckertreiber: sudo rmmod lp)";
         return "den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";
@@ -47,9 +59,9 @@ std::string Remedy(const CallError& failure)
     case SystemCall::Ioperm:
         if (error == ENOSYS) return "der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): " + std::string(kUsePpdev);
         if (error == EPERM) {
-            return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap cap_sys_rawio+ep Achsprobe); "
-                   "bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
-                + std::string(kUsePpdev);
+            return std::string(kUsePpdev)
+                + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der "
+                  "Achsprobe starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown)";
         }
         return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten";
     }
@@ -73,26 +85,50 @@ std::string LptName(int index)
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure)
 {
     return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Abhilfe: "
-        + Remedy(failure) + ". " + Simulated(port, failure.call == SystemCall::WriteData);
+        + Remedy(failure) + ". " + Simulated(port);
+}
+
+std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
+                        std::int64_t steps, std::uint64_t writes)
+{
+    return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Von der laufenden Fahrt "
+        + (steps == 1 ? "hat " : "haben ") + Count(steps, "Schritt", "Schritte") + " ("
+        + Count(static_cast<std::int64_t>(writes), "Schreibzugriff", "Schreibzugriffe")
+        + ") die Schnittstelle erreicht, der Rest nicht. Abhilfe: " + Remedy(failure) + ". " + port
+        + " wird ab jetzt nicht mehr angesteuert, die weiteren Fahrten werden simuliert.";
+}
+
+std::string GivenUpAfter(std::int64_t steps)
+{
+    return "nach " + Count(steps, "Schritt", "Schritten") + " der Fahrt aufgegeben";
 }
 
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable)
 {
     return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base)
         + ". Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) oder die Schnittstelle in " + variable
-        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port, false);
+        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port);
 }
 
 std::string NoPortIo(const std::string& port)
 {
     return port + ": Direkte Portzugriffe gibt es nur auf x86-Rechnern. Abhilfe: " + kUsePpdev + ". "
-        + Simulated(port, false);
+        + Simulated(port);
 }
 
 std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable)
 {
     return port + ": Der Kernel nennt keine E/A-Adresse für " + device + ". Abhilfe: in " + variable
-        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port, false);
+        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port);
+}
+
+std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
+                          const std::string& variable)
+{
+    const std::string elsewhere = variable.empty() ? std::string()
+        : "in " + variable + " die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) oder ";
+    return port + ": An die E/A-Adresse " + HexAddress(base) + " wird nicht direkt geschrieben: " + reason
+        + ". Abhilfe: " + elsewhere + kUsePpdev + ". " + Simulated(port);
 }
 
 std::string Refused(std::uint16_t address)
@@ -109,6 +145,24 @@ std::string CannotCreateFile(const std::string& path, const std::string& reason)
 std::string CannotWriteFile(const std::string& path, const std::string& reason)
 {
     return "In die Datei „" + path + "“ lässt sich nicht schreiben (" + reason + ").";
+}
+
+std::string NotAFile(const std::string& path, const std::string& kind)
+{
+    return "„" + path + "“ ist " + kind + ", weder eine gewöhnliche Datei noch ein Zeichengerät: dorthin wird nicht "
+        "geschrieben.";
+}
+
+std::string IsTheTrace(const std::string& path)
+{
+    return "„" + path + "“ ist die Datei, in die dieser Lauf aufzeichnet (" + kTraceVariable
+        + "), und wird nicht überschrieben. Bitte einen anderen Namen wählen.";
+}
+
+std::string SaveNotToAFile(const std::string& path)
+{
+    return "„" + path + "“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung gespeichert. Bitte einen "
+           "anderen Namen wählen.";
 }
 
 std::string TraceStopped(const std::string& fileProblem)
@@ -145,6 +199,34 @@ std::string NoBaseForDeviceShort(const std::string& device)
 std::string UnknownAddress(std::uint16_t address)
 {
     return "an " + HexAddress(address) + " ist keine Parallelschnittstelle bekannt";
+}
+
+std::string BelowPortRange(std::uint16_t base)
+{
+    return HexAddress(base) + " liegt unter 0x100, wo die Bausteine der Hauptplatine sitzen";
+}
+
+std::string IoPortsUnreadable()
+{
+    return "/proc/ioports ist nicht lesbar, die Adresse lässt sich nicht prüfen";
+}
+
+std::string IoPortsHidden()
+{
+    return "/proc/ioports zeigt die Adressen nur root, die Adresse lässt sich nicht prüfen";
+}
+
+std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner)
+{
+    char range[24];
+    std::snprintf(range, sizeof range, "0x%x-0x%x", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    return HexAddress(base) + " gehört zu „" + owner + "“ (" + range + " laut /proc/ioports)";
+}
+
+std::string NotAPortRange(std::uint16_t base)
+{
+    return HexAddress(base)
+        + " liegt laut /proc/ioports weder an einer Parallelschnittstelle noch im E/A-Bereich einer PCI-Karte";
 }
 
 }  // namespace port::texts

@@ -17,6 +17,13 @@ std::string LptName(int index);
 // A call on the device or address failed; the port is now simulated.
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure);
 
+// A write failed in a train: steps and writes of it had reached the port;
+// the rest of the train did not, and later trains are simulated.
+std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
+                        std::int64_t steps, std::uint64_t writes);
+// The same for the monitor, after the failure DescribeFailure tells.
+std::string GivenUpAfter(std::int64_t steps);
+
 // The kernel knows no parallel port at the base; variable can point elsewhere.
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable);
 
@@ -26,12 +33,23 @@ std::string NoPortIo(const std::string& port);
 // Direct I/O asked for on a device whose base the kernel does not tell.
 std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable);
 
+// Direct I/O refused at base for the reason WhyNotDirect gives.
+std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
+                          const std::string& variable);
+
 // A write to an address that is no known parallel port.
 std::string Refused(std::uint16_t address);
 
 // A file that cannot be made or written; reason is strerror's text.
 std::string CannotCreateFile(const std::string& path, const std::string& reason);
 std::string CannotWriteFile(const std::string& path, const std::string& reason);
+
+// A path that names what is no file to write: kind is "eine benannte Pipe", ...
+std::string NotAFile(const std::string& path, const std::string& kind);
+// A recording is not saved onto the trace that this run writes.
+std::string IsTheTrace(const std::string& path);
+// A recording is saved only to a regular file.
+std::string SaveNotToAFile(const std::string& path);
 
 // The trace file failed (what CannotCreateFile or CannotWriteFile said).
 std::string TraceStopped(const std::string& fileProblem);
@@ -44,5 +62,12 @@ std::string NoKernelPortShort(std::uint16_t base);
 std::string NoPortIoShort();
 std::string NoBaseForDeviceShort(const std::string& device);
 std::string UnknownAddress(std::uint16_t address);
+
+// Why direct I/O is refused at an address, as DirectRefused and the monitor tell it.
+std::string BelowPortRange(std::uint16_t base);
+std::string IoPortsUnreadable();
+std::string IoPortsHidden();
+std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner);
+std::string NotAPortRange(std::uint16_t base);
 
 }  // namespace port::texts

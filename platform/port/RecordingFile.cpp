@@ -13,20 +13,27 @@ std::string ScopeName(std::size_t index)
     return "lpt" + std::to_string(index + 1);
 }
 
-std::string DropText(std::size_t index, std::uint64_t dropped)
+std::string NoteText(std::size_t index, CRecordingText::Ending ending, std::uint64_t dropped)
 {
+    switch (ending) {
+    case CRecordingText::Ending::Open:
+        return ScopeName(index) + ": not closed by the run (yet); its last writes may be missing";
+    case CRecordingText::Ending::CutShort:
+        return ScopeName(index) + ": cut short by a failed write to this file; the writes after its end are missing";
+    case CRecordingText::Ending::Complete: break;
+    }
     if (dropped == 0) return ScopeName(index) + ": no write missing";
     return ScopeName(index) + ": " + std::to_string(dropped)
         + " writes missing, dropped from the record before they were written out";
 }
 
-// Always as wide as the widest count needs, so that it can be rewritten in place.
-std::string DropNote(std::size_t index, std::uint64_t dropped)
+std::size_t NoteWidth(std::size_t index)
 {
-    const std::size_t width = DropText(index, std::numeric_limits<std::uint64_t>::max()).size();
-    std::string note = DropText(index, dropped);
-    note.resize(width, ' ');
-    return note;
+    std::size_t width = NoteText(index, CRecordingText::Ending::Complete, std::numeric_limits<std::uint64_t>::max()).size();
+    for (const auto ending : {CRecordingText::Ending::Open, CRecordingText::Ending::CutShort}) {
+        width = std::max(width, NoteText(index, ending, 0).size());
+    }
+    return width;
 }
 
 std::vector<std::string> Scopes()
@@ -40,13 +47,70 @@ struct Item {
     std::uint64_t ns;
     std::size_t scope;
     std::uint8_t value;
+    bool lost;  // not a write: where the port's hardware stopped
 };
 
 }  // namespace
 
+CRecordingText::CRecordingText()
+    : m_vcd(Scopes())
+{
+}
+
+std::vector<std::string> CRecordingText::Notes(Ending ending) const
+{
+    std::vector<std::string> notes;
+    for (std::size_t index = 0; index < m_sources.size(); ++index) {
+        std::string note = NoteText(index, ending, m_sources[index].dropped);
+        note.resize(NoteWidth(index), ' ');
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+std::string CRecordingText::TakeWrites(const CPortRouter& router)
+{
+    std::vector<Item> items;
+    for (std::size_t index = 0; index < m_sources.size(); ++index) {
+        Source& source = m_sources[index];
+        const CPortRecord* record = router.Record(kLogicalAddresses[index]);
+        // A router that started over has new records, counted from 0.
+        if (record != source.record || (record && source.next > record->Log().Total())) {
+            source.record = record;
+            source.next = 0;
+            source.lostTaken = false;
+        }
+        if (!record) continue;
+        const CWriteLog& log = record->Log();
+        if (source.next < log.First()) {
+            source.dropped += log.First() - source.next;
+            source.next = log.First();
+        }
+        for (; source.next < log.Total(); ++source.next) {
+            const WriteRecord& write = log.At(source.next);
+            items.push_back({write.ns, index, write.value, false});
+        }
+        if (record->Lost() && !source.lostTaken) {
+            items.push_back({record->Lost()->ns, index, 0, true});
+            source.lostTaken = true;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.ns < b.ns; });
+
+    std::string text;
+    for (const Item& item : items) {
+        if (item.lost) {
+            m_vcd.MarkLost(item.scope, item.ns, text);
+        } else {
+            m_vcd.Add(item.scope, item.ns, item.value, text);
+        }
+    }
+    m_vcd.MarkEnd(text);
+    return text;
+}
+
 CRecordingFile::CRecordingFile(std::unique_ptr<COutputFile> file)
     : m_pFile(std::move(file))
-    , m_vcd(Scopes())
 {
 }
 
@@ -55,11 +119,9 @@ std::unique_ptr<CRecordingFile> CRecordingFile::Create(const std::filesystem::pa
     std::unique_ptr<COutputFile> file = COutputFile::Create(path, error);
     if (!file) return nullptr;
     std::unique_ptr<CRecordingFile> recording(new CRecordingFile(std::move(file)));
-    std::vector<std::string> notes;
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) notes.push_back(DropNote(index, 0));
-    const std::string header = recording->m_vcd.Header(notes);
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) {
-        recording->m_sources[index].noteOffset = header.find(notes[index]);
+    const std::string header = recording->m_text.Header(CRecordingText::Ending::Open);
+    for (const std::string& note : recording->m_text.Notes(CRecordingText::Ending::Open)) {
+        recording->m_noteOffsets.push_back(header.find(note));
     }
     if ((error = recording->m_pFile->Append(header))) return nullptr;
     return recording;
@@ -67,49 +129,35 @@ std::unique_ptr<CRecordingFile> CRecordingFile::Create(const std::filesystem::pa
 
 FileError CRecordingFile::Append(const CPortRouter& router)
 {
-    std::vector<Item> items;
-    std::array<bool, kLogicalAddresses.size()> newDrops{};
-    for (std::size_t index = 0; index < m_sources.size(); ++index) {
-        Source& source = m_sources[index];
-        const CPortRecord* record = router.Record(kLogicalAddresses[index]);
-        // A router that started over has new records, counted from 0.
-        if (record != source.record || (record && source.next > record->Log().Total())) {
-            source.record = record;
-            source.next = 0;
-        }
-        if (!record) continue;
-        const CWriteLog& log = record->Log();
-        if (source.next < log.First()) {
-            source.dropped += log.First() - source.next;
-            source.next = log.First();
-            newDrops[index] = true;
-        }
-        for (; source.next < log.Total(); ++source.next) {
-            const WriteRecord& write = log.At(source.next);
-            items.push_back({write.ns, index, write.value});
-        }
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.ns < b.ns; });
+    const FileError error = m_pFile->Append(m_text.TakeWrites(router));
+    // Only the header's old blocks are written: they fit where the rest did not.
+    if (error) EndNotes(CRecordingText::Ending::CutShort);
+    return error;
+}
 
-    std::string text;
-    for (const Item& item : items) m_vcd.Add(item.scope, item.ns, item.value, text);
-    m_vcd.MarkEnd(text);
-    if (FileError error = m_pFile->Append(text)) return error;
-    for (std::size_t index = 0; index < m_sources.size(); ++index) {
-        if (!newDrops[index]) continue;
-        const Source& source = m_sources[index];
-        if (FileError error = m_pFile->Overwrite(source.noteOffset, DropNote(index, source.dropped))) return error;
+FileError CRecordingFile::Close()
+{
+    if (FileError error = EndNotes(CRecordingText::Ending::Complete)) {
+        m_pFile->Close();
+        return error;
+    }
+    return m_pFile->Close();
+}
+
+FileError CRecordingFile::EndNotes(CRecordingText::Ending ending)
+{
+    const std::vector<std::string> notes = m_text.Notes(ending);
+    for (std::size_t index = 0; index < notes.size(); ++index) {
+        if (FileError error = m_pFile->Overwrite(m_noteOffsets[index], notes[index])) return error;
     }
     return {};
 }
 
-FileError SaveRecording(const std::filesystem::path& path, const CPortRouter& router)
+std::string RecordingText(const CPortRouter& router)
 {
-    FileError error;
-    std::unique_ptr<CRecordingFile> file = CRecordingFile::Create(path, error);
-    if (!file) return error;
-    if ((error = file->Append(router))) return error;
-    return file->Close();
+    CRecordingText text;
+    const std::string writes = text.TakeWrites(router);
+    return text.Header(CRecordingText::Ending::Complete) + writes;
 }
 
 }  // namespace port

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/port/FileError.h"
 #include "platform/port/OutputFile.h"
@@ -12,33 +14,62 @@
 
 namespace port {
 
-// The writes to LPT 1 and LPT 2 as a VCD file, taken from their ports'
-// records: all that is kept at once, or piece by piece between trains.
-class CRecordingFile {
+// The writes to LPT 1 and LPT 2 as VCD text, taken from their ports' records
+// piece by piece, oldest first.
+class CRecordingText {
 public:
-    static std::unique_ptr<CRecordingFile> Create(const std::filesystem::path& path, FileError& error);
+    // How the text ends, as the header's notes tell it per port.
+    enum class Ending {
+        Open,      // still being written: a reader may find it cut short
+        Complete,  // every write that the records kept
+        CutShort,  // a write of the file failed: what came after is missing
+    };
 
-    // Appends every write since the last call, oldest first. Writes that the
-    // records dropped before they got here are counted in the header.
-    FileError Append(const CPortRouter& router);
-    FileError Close() { return m_pFile->Close(); }
+    CRecordingText();
+
+    // Every write since the last call as value changes. Writes that the
+    // records dropped before they got here are counted.
+    std::string TakeWrites(const CPortRouter& router);
+
+    std::string Header(Ending ending) const { return m_vcd.Header(Notes(ending)); }
+    // One per port, each as wide as any other ending's, so that one can be
+    // written over another in place.
+    std::vector<std::string> Notes(Ending ending) const;
 
 private:
     struct Source {
         const CPortRecord* record = nullptr;
-        std::uint64_t next = 0;      // the number of the next write to take
+        std::uint64_t next = 0;  // the number of the next write to take
         std::uint64_t dropped = 0;
-        std::uint64_t noteOffset = 0;
+        bool lostTaken = false;
     };
 
-    explicit CRecordingFile(std::unique_ptr<COutputFile> file);
-
-    std::unique_ptr<COutputFile> m_pFile;
     CVcdWriter m_vcd;
     std::array<Source, kLogicalAddresses.size()> m_sources{};
 };
 
-// Every write the records of LPT 1 and LPT 2 still hold.
-FileError SaveRecording(const std::filesystem::path& path, const CPortRouter& router);
+// ACHSPROBE_TRACE's file: the header, then the writes appended between
+// trains. Its notes say "open" until it is closed, and then what is missing.
+class CRecordingFile {
+public:
+    static std::unique_ptr<CRecordingFile> Create(const std::filesystem::path& path, FileError& error);
+
+    // On failure the notes are turned to "cut short", where the file lets us.
+    FileError Append(const CPortRouter& router);
+    FileError Close();
+
+    const COutputFile& File() const { return *m_pFile; }
+
+private:
+    explicit CRecordingFile(std::unique_ptr<COutputFile> file);
+    FileError EndNotes(CRecordingText::Ending ending);
+
+    std::unique_ptr<COutputFile> m_pFile;
+    CRecordingText m_text;
+    std::vector<std::uint64_t> m_noteOffsets;
+};
+
+// Every write the records of LPT 1 and LPT 2 still hold, as a whole VCD file.
+std::string RecordingText(const CPortRouter& router);
 
 }  // namespace port

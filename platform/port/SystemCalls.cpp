@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -17,6 +20,7 @@ const SystemCalls& KernelCalls()
     static const SystemCalls calls{
         [](const char* path, int flags) { return ::open(path, flags); },
         [](int fd) { return ::close(fd); },
+        [](int fd, struct stat* status) { return ::fstat(fd, status); },
         [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
 #if defined(__x86_64__) || defined(__i386__)
         [](unsigned long from, unsigned long count, int turnOn) { return ::ioperm(from, count, turnOn); },
@@ -32,10 +36,24 @@ const SystemCalls& KernelCalls()
     return calls;
 }
 
+const RightsCalls& KernelRights()
+{
+    static const RightsCalls calls{
+        [](unsigned long type) { return ::getauxval(type); },
+        [](gid_t real, gid_t effective, gid_t saved) { return ::setresgid(real, effective, saved); },
+        [](uid_t real, uid_t effective, uid_t saved) { return ::setresuid(real, effective, saved); },
+        [](void* header, const void* data) { return static_cast<int>(::syscall(SYS_capset, header, data)); },
+        [](int option, unsigned long argument) { return ::prctl(option, argument, 0UL, 0UL, 0UL); },
+    };
+    return calls;
+}
+
 const char* CallName(SystemCall call)
 {
     switch (call) {
     case SystemCall::Open: return "open";
+    case SystemCall::DeviceCheck: return "fstat";
+    case SystemCall::GetModes: return "ioctl PPGETMODES";
     case SystemCall::Claim: return "ioctl PPCLAIM";
     case SystemCall::WriteData: return "ioctl PPWDATA";
     case SystemCall::Ioperm: return "ioperm";

@@ -20,6 +20,8 @@ public:
     CTrace& operator=(const CTrace&) = delete;
 
     bool Active() const { return m_pFile != nullptr; }
+    // Whether path names the file this trace writes.
+    bool WritesTo(const std::filesystem::path& path) const { return m_pFile && m_pFile->File().Is(path); }
     void Append();
 
 private:

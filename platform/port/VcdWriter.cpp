@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kTimescale = "1 ns";
 constexpr const char* kVersion = "Achsprobe";
 constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"x", "y", "z"};
+// A signal of its own, not a comment: readers stop at a comment among the changes.
+constexpr const char* kLostName = "port_lost";
 
 // Identifier codes are strings of the printable characters '!' to '~'.
 constexpr char kFirstCode = '!';
@@ -40,9 +42,13 @@ const std::vector<Signal>& Signals()
     return signals;
 }
 
+// The lines' signals, then port_lost.
+std::size_t SignalsPerScope() { return Signals().size() + 1; }
+std::size_t LostSignal() { return Signals().size(); }
+
 std::string Identifier(std::size_t scope, std::size_t signal)
 {
-    std::size_t number = scope * Signals().size() + signal;
+    std::size_t number = scope * SignalsPerScope() + signal;
     std::string code;
     do {
         code += static_cast<char>(kFirstCode + number % kCodes);
@@ -63,15 +69,16 @@ void AppendNumber(std::uint64_t value, std::string& out)
 CVcdWriter::CVcdWriter(std::vector<std::string> scopes)
     : m_scopes(std::move(scopes))
     , m_lines(m_scopes.size())
+    , m_lost(m_scopes.size())
 {
     for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
-        for (std::size_t signal = 0; signal < Signals().size(); ++signal) m_ids.push_back(Identifier(scope, signal));
+        for (std::size_t signal = 0; signal < SignalsPerScope(); ++signal) m_ids.push_back(Identifier(scope, signal));
     }
 }
 
 const std::string& CVcdWriter::Id(std::size_t scope, std::size_t signal) const
 {
-    return m_ids[scope * Signals().size() + signal];
+    return m_ids[scope * SignalsPerScope() + signal];
 }
 
 std::string CVcdWriter::Header(const std::vector<std::string>& notes) const
@@ -84,27 +91,36 @@ std::string CVcdWriter::Header(const std::vector<std::string>& notes) const
         for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
             text += "$var wire 1 " + Id(scope, signal) + " " + Signals()[signal].name + " $end\n";
         }
+        text += "$var wire 1 " + Id(scope, LostSignal()) + " " + kLostName + " $end\n";
         text += "$upscope $end\n";
     }
     return text + "$enddefinitions $end\n";
 }
 
+void CVcdWriter::Begin(std::uint64_t ns, std::string& out)
+{
+    m_origin = ns;
+    out += "#0\n$dumpvars\n";
+    for (std::size_t each = 0; each < m_scopes.size(); ++each) {
+        for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
+            const std::optional<std::uint8_t>& value = m_lines[each];
+            out += !value ? 'x' : (*value & Signals()[signal].mask) ? '1' : '0';
+            out += Id(each, signal);
+            out += '\n';
+        }
+        out += m_lost[each] ? '1' : '0';
+        out += Id(each, LostSignal());
+        out += '\n';
+    }
+    out += "$end\n";
+    m_bChangedSinceMark = true;
+}
+
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
 {
     if (!m_origin) {
-        m_origin = ns;
         m_lines[scope] = lines;
-        out += "#0\n$dumpvars\n";
-        for (std::size_t each = 0; each < m_scopes.size(); ++each) {
-            for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
-                const std::optional<std::uint8_t>& value = m_lines[each];
-                out += !value ? 'x' : (*value & Signals()[signal].mask) ? '1' : '0';
-                out += Id(each, signal);
-                out += '\n';
-            }
-        }
-        out += "$end\n";
-        m_bChangedSinceMark = true;
+        Begin(ns, out);
         return;
     }
     // Time never runs back in a dump; stamps given by hand might.
@@ -122,6 +138,22 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
         out += '\n';
         m_bChangedSinceMark = true;
     }
+}
+
+void CVcdWriter::MarkLost(std::size_t scope, std::uint64_t ns, std::string& out)
+{
+    if (m_lost[scope]) return;
+    m_lost[scope] = true;
+    if (!m_origin) {
+        Begin(ns, out);
+        return;
+    }
+    const std::uint64_t time = std::max(ns > *m_origin ? ns - *m_origin : 0, m_nStamped);
+    if (time != m_nStamped) Stamp(time, out);
+    out += '1';
+    out += Id(scope, LostSignal());
+    out += '\n';
+    m_bChangedSinceMark = true;
 }
 
 void CVcdWriter::MarkEnd(std::string& out)

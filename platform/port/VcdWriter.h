@@ -9,8 +9,9 @@
 namespace port {
 
 // The data lines of one or more ports as Value Change Dump text, which
-// GTKWave and PulseView read: per port a scope with D0..D7 and each axis's
-// step and direction line, times in nanoseconds from the first write.
+// GTKWave and PulseView read: per port a scope with D0..D7, each axis's
+// step and direction line, and port_lost, which rises where the hardware
+// stopped taking writes; times in nanoseconds from the first write.
 class CVcdWriter {
 public:
     // One scope per port, by name ("lpt1").
@@ -24,17 +25,23 @@ public:
     // first value of every line: unknown (x) for a port not written yet.
     void Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out);
 
+    // Appends the rise of the scope's port_lost at ns.
+    void MarkLost(std::size_t scope, std::uint64_t ns, std::string& out);
+
     // Appends a time stamp just after the last change: a reader ends the
     // dump at its last time stamp and would not show a change made there.
     void MarkEnd(std::string& out);
 
 private:
+    // Time 0 and every signal's first value.
+    void Begin(std::uint64_t ns, std::string& out);
     void Stamp(std::uint64_t time, std::string& out);
     const std::string& Id(std::size_t scope, std::size_t signal) const;
 
     std::vector<std::string> m_scopes;
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
     std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write
+    std::vector<bool> m_lost;                          // per scope
     std::optional<std::uint64_t> m_origin;             // ns of the first write
     std::uint64_t m_nStamped = 0;                      // the last time stamp written
     bool m_bChangedSinceMark = false;

@@ -24,9 +24,24 @@ using Strings = std::vector<std::string>;
 const std::pair<int, std::string> kParport0{0, "888\t1912\n"};
 const std::pair<int, std::string> kParport1{1, "53264\t53272\n"};  // a PCIe card at 0xd010
 
+// A PCIe card's unclaimed window at 0xd010, beside the chipset's registers.
+const char* const kCardIoPorts =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0020-0021 : pic1\n"
+    "0cf8-0cff : PCI conf1\n"
+    "0d00-ffff : PCI Bus 0000:00\n"
+    "  d000-dfff : PCI Bus 0000:03\n"
+    "    d010-d017 : 0000:03:00.0\n";
+
 const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
 const char* const kUsePpdev =
     "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
+
+Strings Concat(Strings first, const Strings& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
 struct ChoiceCase {
     const char* name;
@@ -41,23 +56,24 @@ struct ChoiceCase {
     std::optional<std::uint16_t> base;
     Strings calls;
     std::string report;  // what the user is told; empty: nothing
+    const char* ioports = nullptr;
 };
 
 const ChoiceCase kCases[] = {
     {"auto: a port the kernel knows goes through ppdev", nullptr, nullptr, nullptr, {kParport0}, {}, 0x378,
-     Backend::Ppdev, "/dev/parport0", 0x378, {"open /dev/parport0", "ioctl PPCLAIM"}, ""},
+     Backend::Ppdev, "/dev/parport0", 0x378, fake::PpdevOpened("/dev/parport0"), ""},
     {"auto: a port the kernel does not know is written directly", nullptr, nullptr, nullptr, {kParport0}, {}, 0x278,
      Backend::Direct, "", 0x278, {"ioperm 0x278 3 1"}, ""},
     {"auto: LPT 1 moved to a device", nullptr, "/dev/parport1", nullptr, {kParport0, kParport1}, {}, 0x378,
-     Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
+     Backend::Ppdev, "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"auto: LPT 2 moved to a base the kernel knows", nullptr, nullptr, "0xd010", {kParport1}, {}, 0x278,
-     Backend::Ppdev, "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
-    {"auto: LPT 1 moved to a base the kernel does not know", nullptr, "53264", nullptr, {}, {}, 0x378,
-     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, ""},
+     Backend::Ppdev, "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
+    {"auto: LPT 1 moved to a card's window the kernel does not drive", nullptr, "53264", nullptr, {}, {}, 0x378,
+     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, "", kCardIoPorts},
     {"auto: a base only the kernel names", nullptr, nullptr, nullptr, {kParport1}, {}, 0xd010, Backend::Ppdev,
-     "/dev/parport1", 0xd010, {"open /dev/parport1", "ioctl PPCLAIM"}, ""},
+     "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"ppdev asked for", "ppdev", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
-     {"open /dev/parport0", "ioctl PPCLAIM"}, ""},
+     fake::PpdevOpened("/dev/parport0"), ""},
     {"direct asked for, where the kernel knows the port", "direct", nullptr, nullptr, {kParport0}, {}, 0x378,
      Backend::Direct, "/dev/parport0", 0x378, {"ioperm 0x378 3 1"}, ""},
     {"sim asked for: no call at all", "sim", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Simulated,
@@ -72,33 +88,71 @@ const ChoiceCase kCases[] = {
      "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378. Abhilfe: die Treiber laden (sudo modprobe "
      "parport_pc ppdev) oder die Schnittstelle in ACHSPROBE_LPT1 angeben (etwa /dev/parport1 oder 0xd010). "
          + std::string(kSimulated)},
-    {"open: no device node", nullptr, nullptr, nullptr, {kParport0}, {.openError = ENOENT}, 0x378,
-     Backend::Simulated, "/dev/parport0", 0x378, {"open /dev/parport0"},
+    {"open: no device node", nullptr, nullptr, nullptr, {kParport0}, {.pathError = ENOENT}, 0x378,
+     Backend::Simulated, "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH"},
      "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: No such file or directory). "
      "Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev). "
          + std::string(kSimulated)},
     {"open: no permission", nullptr, nullptr, nullptr, {kParport0}, {.openError = EACCES}, 0x378, Backend::Simulated,
-     "/dev/parport0", 0x378, {"open /dev/parport0"},
+     "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close"},
      "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: Permission denied). "
      "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen und neu anmelden. "
          + std::string(kSimulated)},
     {"claim: port busy", nullptr, nullptr, nullptr, {kParport0}, {.claimError = EBUSY}, 0x378, Backend::Simulated,
-     "/dev/parport0", 0x378, {"open /dev/parport0", "ioctl PPCLAIM", "close"},
+     "/dev/parport0", 0x378, Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
      "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (ioctl PPCLAIM /dev/parport0: Device or resource "
      "busy). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den "
      "Druckertreiber: sudo rmmod lp). "
          + std::string(kSimulated)},
+    {"a path that is no ppdev node is never opened for writing", nullptr, "/dev/watchdog", nullptr, {kParport0},
+     {.deviceMajor = 10}, 0x378, Backend::Simulated, "/dev/watchdog", std::nullopt,
+     {"open /dev/watchdog O_PATH", "fstat", "close"},
+     "LPT 1: Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und wird "
+     "nicht geöffnet (fstat /dev/watchdog: No such device). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
+     "angeben (/dev/parportN, siehe ls -l /dev/parport*). "
+         + std::string(kSimulated)},
+    {"a regular file in ppdev's place", nullptr, "/dev/parport3", nullptr, {kParport0}, {.characterDevice = false},
+     0x378, Backend::Simulated, "/dev/parport3", std::nullopt, {"open /dev/parport3 O_PATH", "fstat", "close"},
+     "LPT 1: Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und wird "
+     "nicht geöffnet (fstat /dev/parport3: No such device). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
+     "angeben (/dev/parportN, siehe ls -l /dev/parport*). "
+         + std::string(kSimulated)},
+    {"ppdev knows no port behind the node", nullptr, nullptr, nullptr, {kParport0}, {.getModesError = ENXIO}, 0x378,
+     Backend::Simulated, "/dev/parport0", 0x378,
+     {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close", "ioctl PPGETMODES", "close"},
+     "LPT 1: Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle (ioctl PPGETMODES /dev/parport0: No "
+     "such device or address). Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) und die Schnittstelle "
+     "prüfen. "
+         + std::string(kSimulated)},
+    {"claim and write cut short by signals are made again", nullptr, nullptr, nullptr, {kParport0},
+     {.claimInterruptions = 2, .writeInterruptions = 3}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
+     Concat(fake::PpdevOpened("/dev/parport0"), {"ioctl PPCLAIM", "ioctl PPCLAIM"}), ""},
     {"ioperm: no privilege", nullptr, nullptr, nullptr, {}, {.iopermError = EPERM}, 0x378, Backend::Simulated, "",
      0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
-     "permitted). Abhilfe: Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten (sudo setcap "
-     "cap_sys_rawio+ep Achsprobe); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown): "
-         + std::string(kUsePpdev) + ". " + kSimulated},
+     "permitted). Abhilfe: "
+         + std::string(kUsePpdev)
+         + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der Achsprobe "
+           "starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown). "
+         + kSimulated},
     {"ioperm: kernel lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378, Backend::Simulated, "",
      0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
      "implemented). Abhilfe: der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): "
          + std::string(kUsePpdev) + ". " + kSimulated},
+    {"direct: LPT 1 moved onto the chipset's reset control", "direct", "0xcf9", nullptr, {}, {}, 0x378,
+     Backend::Simulated, "", 0xcf9, {},
+     "LPT 1: An die E/A-Adresse 0xcf9 wird nicht direkt geschrieben: 0xcf9 gehört zu „PCI conf1“ (0xcf8-0xcff laut "
+     "/proc/ioports). Abhilfe: in ACHSPROBE_LPT1 die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) "
+     "oder "
+         + std::string(kUsePpdev) + ". " + kSimulated,
+     kCardIoPorts},
+    {"auto: LPT 2 moved where no list says a port can be", nullptr, nullptr, "0xd010", {}, {}, 0x278,
+     Backend::Simulated, "", 0xd010, {},
+     "LPT 2: An die E/A-Adresse 0xd010 wird nicht direkt geschrieben: /proc/ioports ist nicht lesbar, die Adresse "
+     "lässt sich nicht prüfen. Abhilfe: in ACHSPROBE_LPT2 die Adresse der Parallelschnittstelle angeben (siehe "
+     "/proc/ioports) oder "
+         + std::string(kUsePpdev) + ". LPT 2 wird nicht angesteuert, die Ausgabe wird simuliert."},
     {"direct asked for on a device of unknown base", "direct", "/dev/parport5", nullptr, {kParport0}, {}, 0x378,
      Backend::Simulated, "/dev/parport5", std::nullopt, {},
      "LPT 1: Der Kernel nennt keine E/A-Adresse für /dev/parport5. Abhilfe: in ACHSPROBE_LPT1 die E/A-Adresse "
@@ -112,6 +166,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         SCOPED_TRACE(choice.name);
         FakeProcTree proc;
         for (const auto& [number, baseAddr] : choice.parports) proc.AddParport(number, baseAddr);
+        if (choice.ioports) proc.SetIoPorts(choice.ioports);
         ReportCapture reports;
         // The previous case's device is released before the fake kernel starts over.
         port::Router().ResetForTesting(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),

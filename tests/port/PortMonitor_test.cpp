@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,12 @@
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/Trace.h"
+#include "platform/port/RecordingFile.h"
 #include "platform/port/monitor/PortMonitor.h"
+#include "platform/port/monitor/RecordingSave.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TempFolder.h"
@@ -196,14 +201,22 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
 
     m_jogger.Jog(JogAxis::X, JogDirection::Minus);
     ASSERT_TRUE(WindowOpens());
-    EXPECT_EQ(Text("way1"), "simuliert: ioctl PPWDATA /dev/parport0: Input/output error");
-    EXPECT_EQ(Text("positionX"), "-400") << "the writes through ppdev are in the record too";
+    EXPECT_EQ(Text("way1"),
+              "simuliert: ioctl PPWDATA /dev/parport0: Input/output error – nach 3 Schritten der Fahrt aufgegeben");
+    EXPECT_EQ(Text("positionX"), "-3") << "what reached the port, and no more";
     EXPECT_EQ(m_reports.Texts().size(), 1u);
 
     m_monitor->Window()->close();
     m_monitor->Show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
-    EXPECT_EQ(Text("writes"), "800");
+    EXPECT_EQ(Text("writes"), "5");
+    EXPECT_EQ(Text("stepsX"), "3 Schritte, Richtung −");
+
+    // A click after the loop ran again: a new train, simulated in full.
+    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Minus); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
+    // The lost train left the step line high: the new train's first pulse is no edge.
+    EXPECT_EQ(Text("positionX"), "-402");
 }
 
 TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
@@ -241,22 +254,23 @@ TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
     EXPECT_EQ(port::Router().Record(kLpt1)->Decoder().Position(JogAxis::Z), 400);
 }
 
-TEST_F(PortMonitorTest, RecordingThatCannotBeSavedIsToldInABoxAndTheMonitorGoesOn)
+TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
 {
-    // A disk that is full: the one failure a file dialog lets the user run into.
-    const QString full = QStringLiteral("/dev/full");
-    if (!std::filesystem::is_character_file(full.toStdString())) GTEST_SKIP() << "no /dev/full here";
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "trace.vcd";
     port::Router().Resolve(kLpt1);
-    StartMonitor();
+    StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
     ASSERT_TRUE(WindowOpens());
     m_jogger.Jog(JogAxis::X, JogDirection::Plus);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
+    const auto traced = std::filesystem::file_size(file);
 
     testsupport::ModalWatcher watcher(nullptr, [&](QWidget* modal) {
         // The name as typed, taken as it stands: no ".vcd" added, no question about replacing it.
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             dialog->setDefaultSuffix({});
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(full);
+            dialog->selectFile(QString::fromStdString(file.string()));
         }
     });
     m_monitor->Window()->findChild<QPushButton*>(QStringLiteral("save"))->click();
@@ -264,8 +278,56 @@ TEST_F(PortMonitorTest, RecordingThatCannotBeSavedIsToldInABoxAndTheMonitorGoesO
     EXPECT_EQ(watcher.Seen()[0].title, "Aufzeichnung speichern");
     EXPECT_EQ(watcher.Seen()[1].className, "QMessageBox");
     EXPECT_EQ(watcher.Seen()[1].title, "Portmonitor");
-    EXPECT_EQ(watcher.Seen()[1].text, "In die Datei „/dev/full“ lässt sich nicht schreiben (No space left on device).");
+    EXPECT_EQ(watcher.Seen()[1].text.toStdString(), "„" + file.string() + "“ ist die Datei, in die dieser Lauf aufzeichnet "
+                                      "(ACHSPROBE_TRACE), und wird nicht überschrieben. Bitte einen anderen Namen "
+                                      "wählen.");
     EXPECT_TRUE(m_monitor->Window()->isVisible());
+
+    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Plus); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > traced; }, kWaitMs));
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.rfind("$version Achsprobe $end\n", 0), 0u);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
+// A saved recording replaces its file only once it is complete.
+TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
+{
+    TempFolder folder;
+    const std::filesystem::path old = folder.Path() / "old.vcd";
+    const auto contents = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string before = "a recording the user keeps\n";
+    std::ofstream(old) << before;
+    m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    const std::string recording = port::RecordingText(port::Router());
+
+    port::FileError error;
+    {
+        const FileSizeLimit disk(recording.size() / 2);
+        error = port::SaveRecording(old, port::Router(), nullptr);
+    }
+    EXPECT_EQ(error.english, "write " + old.string() + ": File too large");
+    EXPECT_EQ(error.german, "In die Datei „" + old.string() + "“ lässt sich nicht schreiben (File too large).");
+    EXPECT_EQ(contents(old), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no file left behind";
+
+    ASSERT_FALSE(port::SaveRecording(old, port::Router(), nullptr));
+    EXPECT_EQ(contents(old), recording);
+
+    const std::string missing = (folder.Path() / "no-such-folder" / "x.vcd").string();
+    error = port::SaveRecording(missing, port::Router(), nullptr);
+    EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory).");
+    // Renamed over a device, a new file would take the device's place.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        error = port::SaveRecording("/dev/full", port::Router(), nullptr);
+        EXPECT_EQ(error.german, "„/dev/full“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung "
+                                "gespeichert. Bitte einen anderen Namen wählen.");
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+Strings Released(Strings calls)
+{
+    calls.insert(calls.end(), {"ioctl PPRELEASE", "close"});
+    return calls;
+}
+
 class PortRouterTest : public ::testing::Test {
 protected:
     void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
@@ -50,37 +56,49 @@ TEST_F(PortRouterTest, UnknownAddressIsToldOnceAndNeverWritten)
     EXPECT_EQ(port::Router().Simulated(0), nullptr);
 }
 
-TEST_F(PortRouterTest, WriteFailureInATrainSimulatesTheRestAndTellsItOnce)
+TEST_F(PortRouterTest, WriteFailureInATrainRecordsWhatReachedThePortAndSimulatesTheNextTrains)
 {
     m_proc.AddParport(0, "888\t1912\n");
-    StartOver(nullptr, nullptr, {.writeError = EIO, .goodWrites = 5});
+    StartOver(nullptr, nullptr, {.writeError = EIO, .goodWrites = 1100});
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
-    const std::uint64_t simulatedBefore = port::Router().SimulatedCount();
     jogger.Jog(JogAxis::X, JogDirection::Plus);
+    port::Router().BetweenTrains();
+    const std::uint64_t simulatedBefore = port::Router().SimulatedCount();
+    jogger.Jog(JogAxis::X, JogDirection::Minus);
 
-    EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x02, 0x00, 0x02}));
+    // The minus train's 301st write, its 151st pulse, failed.
+    ASSERT_EQ(fake::Recorded().dataWrites.size(), 1100u);
     EXPECT_EQ(m_reports.Texts(), Strings{
         "LPT 1: Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen (ioctl PPWDATA /dev/parport0: "
-        "Input/output error). Abhilfe: Karte und Kabel prüfen und Achsprobe neu starten. LPT 1 wird ab jetzt "
-        "nicht mehr angesteuert, die Ausgabe wird simuliert."});
+        "Input/output error). Von der laufenden Fahrt haben 150 Schritte (300 Schreibzugriffe) die Schnittstelle "
+        "erreicht, der Rest nicht. Abhilfe: Karte und Kabel prüfen und Achsprobe neu starten. LPT 1 wird ab jetzt "
+        "nicht mehr angesteuert, die weiteren Fahrten werden simuliert."});
+    EXPECT_EQ(port::Router().Describe(0x378).reason,
+              "ioctl PPWDATA /dev/parport0: Input/output error – nach 150 Schritten der Fahrt aufgegeben");
     // The device is let go at once; nothing more will reach it.
-    EXPECT_EQ(fake::Recorded().calls,
-              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
     EXPECT_EQ(port::Router().SimulatedCount(), simulatedBefore + 1) << "the monitor learns of the fallback";
-    // One record across the fallback: the writes through ppdev and the simulated rest.
-    const port::CPortRecord* simulated = port::Router().Simulated(0x378);
-    ASSERT_NE(simulated, nullptr);
-    EXPECT_EQ(simulated, port::Router().Record(0x378));
-    EXPECT_EQ(simulated->Log().Total(), 800u);
-    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 400);
-    EXPECT_EQ(port::Router().Describe(0x378).reason, "ioctl PPWDATA /dev/parport0: Input/output error");
 
+    // The record ends where the hardware stopped, with the writes that reached it.
+    const port::CPortRecord* record = port::Router().Record(0x378);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, port::Router().Simulated(0x378));
+    EXPECT_EQ(record->Log().Total(), 1100u);
+    EXPECT_EQ(record->Decoder().Position(JogAxis::X), 400 - 150);
+    ASSERT_TRUE(record->Lost());
+    EXPECT_EQ(record->Lost()->writes, 1100u);
+
+    // Rest of the train dropped until it is over; the next train is simulated in full.
     jogger.Jog(JogAxis::X, JogDirection::Plus);
+    EXPECT_EQ(record->Log().Total(), 1100u);
+    port::Router().BetweenTrains();
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    EXPECT_EQ(record->Log().Total(), 1900u);
+    EXPECT_EQ(record->Decoder().Position(JogAxis::X), 650);
     EXPECT_EQ(m_reports.Texts().size(), 1u);
-    EXPECT_EQ(fake::Recorded().dataWrites.size(), 5u);
-    EXPECT_EQ(simulated->Decoder().Position(JogAxis::X), 800);
+    EXPECT_EQ(fake::Recorded().dataWrites.size(), 1100u);
 }
 
 // The program learns at start how LPT 1 is reached, before any train.
@@ -92,7 +110,7 @@ TEST_F(PortRouterTest, ResolvingOpensThePortAndRecordsWithoutWriting)
 
     EXPECT_EQ(port::Router().Resolve(0x378).backend, port::Backend::Ppdev);
     EXPECT_EQ(port::Router().Resolve(0x378).device, "/dev/parport0") << "resolved once, described after";
-    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport0", "ioctl PPCLAIM"}));
+    EXPECT_EQ(fake::Recorded().calls, fake::PpdevOpened("/dev/parport0"));
     EXPECT_TRUE(fake::Recorded().dataWrites.empty());
     EXPECT_GT(port::Router().Changes(), changesBefore);
     ASSERT_NE(port::Router().Record(0x378), nullptr);
@@ -110,8 +128,7 @@ TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
     StartOver("ppdev", nullptr);
     WritePortByte(0x378, 0x20);
     port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
-    EXPECT_EQ(fake::Recorded().calls,
-              (Strings{"open /dev/parport0", "ioctl PPCLAIM", "ioctl PPRELEASE", "close"}));
+    EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
 }
 
 TEST_F(PortRouterTest, LptAndTheBaseThatStandsForItShareOnePort)
@@ -121,7 +138,7 @@ TEST_F(PortRouterTest, LptAndTheBaseThatStandsForItShareOnePort)
     WritePortByte(0x378, 0x02);
     WritePortByte(0xd010, 0x00);
     WritePortByte(0x378, 0x03);
-    EXPECT_EQ(fake::Recorded().calls, (Strings{"open /dev/parport1", "ioctl PPCLAIM"}));
+    EXPECT_EQ(fake::Recorded().calls, fake::PpdevOpened("/dev/parport1"));
     EXPECT_EQ(fake::Recorded().dataWrites, (std::vector<std::uint8_t>{0x02, 0x00, 0x03}));
     EXPECT_EQ(port::Router().Describe(0xd010).device, "/dev/parport1");
 }

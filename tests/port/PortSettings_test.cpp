@@ -66,12 +66,17 @@ TEST(PortSettings, LptNamesADeviceOrAnIoBaseAndRefusesAnythingAmbiguous)
          "LPT 1 (0x378) is simulated."},
         {"0378", "", std::nullopt,
          "ACHSPROBE_LPT1=\"0378\" has a leading zero: write 0x378 for hex or 378 for decimal; LPT 1 (0x378) is simulated."},
+        {"0x100", "", 0x100, ""},
         {"0", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0\" is outside the I/O bases a port can have (0x1 to 0xfffd); LPT 1 (0x378) is simulated."},
+         "ACHSPROBE_LPT1=\"0\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is simulated."},
+        {"0x92", "", std::nullopt,
+         "ACHSPROBE_LPT1=\"0x92\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is "
+         "simulated."},
         {"0xfffe", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0xfffe\" is outside the I/O bases a port can have (0x1 to 0xfffd); LPT 1 (0x378) is simulated."},
+         "ACHSPROBE_LPT1=\"0xfffe\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is "
+         "simulated."},
         {"99999999999999999999999", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"99999999999999999999999\" is outside the I/O bases a port can have (0x1 to 0xfffd); "
+         "ACHSPROBE_LPT1=\"99999999999999999999999\" is outside the I/O bases a port can have (0x100 to 0xfffd); "
          "LPT 1 (0x378) is simulated."},
     };
     for (const auto& setting : kCases) {

@@ -2,6 +2,7 @@
 // PulseView reads it: one train, a trace appended between trains, and every
 // way the file can fail.
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,19 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/RecordingFile.h"
+#include "tests/support/FakeKernel.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FakeProcTree.h"
 #include "tests/support/SigrokReadBack.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,7 +39,7 @@ struct SignalLine {
 const SignalLine kSignals[] = {
     {"D0", 0x01}, {"D1", 0x02}, {"D2", 0x04}, {"D3", 0x08}, {"D4", 0x10}, {"D5", 0x20}, {"D6", 0x40},
     {"D7", 0x80}, {"x_step", 0x02}, {"x_dir", 0x01}, {"y_step", 0x08}, {"y_dir", 0x04}, {"z_step", 0x20},
-    {"z_dir", 0x10},
+    {"z_dir", 0x10}, {"port_lost", 0x00},
 };
 constexpr std::size_t kSignalsPerPort = std::size(kSignals);
 
@@ -39,6 +47,11 @@ std::string Contents(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Save(const std::filesystem::path& file)
+{
+    std::ofstream(file) << port::RecordingText(port::Router());
 }
 
 class RecordingFileTest : public ::testing::Test {
@@ -67,8 +80,7 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesAtItsRecordedT
     jogger.Jog(JogAxis::Y, JogDirection::Minus);
 
     const std::filesystem::path file = m_folder.Path() / "train.vcd";
-    const port::FileError error = port::SaveRecording(file, port::Router());
-    ASSERT_FALSE(error) << error.english;
+    Save(file);
     const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
     ASSERT_TRUE(back) << "sigrok-cli could not read " << file << ":\n" << Contents(file);
     ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort) << back->output;
@@ -136,34 +148,123 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
     }
 }
 
-TEST_F(RecordingFileTest, FileThatCannotBeWrittenNamesTheCallTheFileAndTheReason)
+TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
+{
+    RequireSigrok();
+    FakeProcTree proc;
+    proc.AddParport(0, "888\t1912\n");
+    port::Router().ResetForTesting(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(100);
+    jogger.Jog(JogAxis::Z, JogDirection::Plus);
+    port::Router().BetweenTrains();
+    jogger.Jog(JogAxis::Z, JogDirection::Plus);  // simulated
+
+    const std::filesystem::path file = m_folder.Path() / "lost.vcd";
+    Save(file);
+    const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
+    ASSERT_TRUE(back) << Contents(file);
+    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
+    const port::CPortRecord& record = *port::Router().Record(kLpt1);
+    ASSERT_EQ(record.Log().Total(), 300u + 800u);
+    const std::uint64_t origin = record.Log()[0].ns;
+    const sigrok::Channel& lost = back->channels[kSignalsPerPort - 1];
+    const sigrok::Channel& step = back->channels[12];
+    ASSERT_EQ(lost.name, "port_lost");
+    ASSERT_EQ(step.name, "z_step");
+    EXPECT_EQ(lost.first, '0');
+    EXPECT_EQ(lost.changes, (std::vector<sigrok::Change>{{record.Lost()->ns - origin, '1'}}));
+    EXPECT_GT(lost.changes[0].time, record.Log()[299].ns - origin) << "after the last write that reached the port";
+    EXPECT_LT(lost.changes[0].time, record.Log()[300].ns - origin) << "before the first simulated one";
+    EXPECT_EQ(step.changes.size(), 299u + 800u);
+    EXPECT_TRUE(back->channels[2 * kSignalsPerPort - 1].changes.empty()) << "LPT 2 never lost its port";
+}
+
+TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits)
 {
     const std::string missing = (m_folder.Path() / "no-such-folder" / "x.vcd").string();
     const std::string folder = m_folder.Path().string();
+    const std::string pipe = (m_folder.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string pipeEnglish = "open " + pipe + ": a named pipe, not a regular file or a character device";
+    const std::string pipeGerman = "„" + pipe + "“ ist eine benannte Pipe, weder eine gewöhnliche Datei noch ein "
+                                   "Zeichengerät: dorthin wird nicht geschrieben.";
     struct Case {
         const char* name;
         std::string file;
         std::string english;
         std::string german;
+        bool reader = false;
     };
     std::vector<Case> cases = {
         {"folder does not exist", missing, "open " + missing + ": No such file or directory",
          "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory)."},
         {"a folder, not a file", folder, "open " + folder + ": Is a directory",
          "Die Datei „" + folder + "“ lässt sich nicht anlegen (Is a directory)."},
+        {"a named pipe nobody reads", pipe, pipeEnglish, pipeGerman},
+        {"a named pipe with a reader", pipe, pipeEnglish, pipeGerman, true},
     };
     // Never create a /dev/full of our own.
     if (std::filesystem::is_character_file("/dev/full")) {
         cases.push_back({"disk full", "/dev/full", "write /dev/full: No space left on device",
                          "In die Datei „/dev/full“ lässt sich nicht schreiben (No space left on device)."});
     }
-    WritePortByte(kLpt1, 0x02);
     for (const Case& failing : cases) {
         SCOPED_TRACE(failing.name);
-        const port::FileError error = port::SaveRecording(failing.file, port::Router());
+        const int reader = failing.reader ? open(failing.file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        port::FileError error;
+        EXPECT_EQ(port::CRecordingFile::Create(failing.file, error), nullptr);
         EXPECT_EQ(error.english, failing.english);
         EXPECT_EQ(error.german, failing.german);
+        if (reader >= 0) close(reader);
     }
+}
+
+TEST_F(RecordingFileTest, TraceCutShortByAFullDiskSaysSoInItsHeader)
+{
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(trace) << error.english;
+    EXPECT_NE(Contents(file).find("$comment lpt1: not closed by the run (yet); its last writes may be missing "),
+              std::string::npos);
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    {
+        const FileSizeLimit disk(std::filesystem::file_size(file) + 1000);
+        error = trace->Append(port::Router());
+    }
+    EXPECT_EQ(error.english, "write " + file.string() + ": File too large");
+    const std::string text = Contents(file);
+    EXPECT_EQ(text.find("no write missing"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("$comment lpt1: cut short by a failed write to this file; the writes after its end are "
+                        "missing "),
+              std::string::npos)
+        << text.substr(0, 600);
+}
+
+// Another program that empties the trace (or a save onto it, as there was)
+// must not leave a hole of zero bytes before the next train.
+TEST_F(RecordingFileTest, TraceAppendsAtTheEndWhereverAnotherWriterLeftIt)
+{
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(trace) << error.english;
+    WritePortByte(kLpt1, 0x02);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    std::filesystem::resize_file(file, 0);
+    WritePortByte(kLpt1, 0x00);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    ASSERT_FALSE(trace->Close());
+    const std::string text = Contents(file);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), '#') << "the second train's change, at the start: " << text;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include "jog/AxisJogger.h"
@@ -41,6 +43,11 @@ namespace {
 const port::SystemCalls kQuietKernel{
     [](const char*, int) { return 7; },
     [](int) { return 0; },
+    [](int, struct stat* status) {
+        status->st_mode = S_IFCHR;
+        status->st_rdev = makedev(99, 0);
+        return 0;
+    },
     [](int, unsigned long, void*) { return 0; },
     [](unsigned long, unsigned long, int) { return 0; },
     [](std::uint8_t, std::uint16_t) {},

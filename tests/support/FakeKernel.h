@@ -12,21 +12,36 @@
 namespace fake {
 
 struct KernelScript {
-    int openError = 0;
+    int pathError = 0;          // open of the node itself (O_PATH)
+    int openError = 0;          // open for writing
+    unsigned deviceMajor = 99;  // what fstat says the node is
+    bool characterDevice = true;
+    int getModesError = 0;
     int claimError = 0;
+    int claimInterruptions = 0;  // PPCLAIM fails with EINTR this often first
     int iopermError = 0;
     int writeError = 0;         // PPWDATA fails with this...
     int goodWrites = 0;         // ...after this many writes went through
+    int writeInterruptions = 0;  // each PPWDATA fails with EINTR this often first
+    bool secure = false;         // AT_SECURE: started with more rights than the user
+    int capsetError = 0;
 };
 
 struct KernelRecord {
-    std::vector<std::string> calls;  // "open /dev/parport0", "ioctl PPCLAIM", "ioperm 0x378 3 1", ...
+    // "open /dev/parport0 O_PATH", "fstat", "ioctl PPCLAIM", "ioperm 0x378 3 1", ...
+    std::vector<std::string> calls;
     std::vector<std::uint8_t> dataWrites;                          // PPWDATA
     std::vector<std::pair<std::uint16_t, std::uint8_t>> outbWrites;  // address, value
+    int interruptedWrites = 0;
 };
 
 void ResetKernel(const KernelScript& script = {});
 const KernelRecord& Recorded();
 const port::SystemCalls& Calls();
+// Records into the same calls; changes no right of the test process.
+const port::RightsCalls& Rights();
+
+// The calls that open and claim a ppdev node that passes every check.
+std::vector<std::string> PpdevOpened(const std::string& device);
 
 }  // namespace fake

@@ -28,3 +28,8 @@ void FakeProcTree::AddParport(int number, const std::string& baseAddr)
     std::filesystem::create_directories(folder);
     std::ofstream(folder / port::kBaseAddrFile) << baseAddr;
 }
+
+void FakeProcTree::SetIoPorts(const std::string& text)
+{
+    std::ofstream(m_root / port::kIoPortsFile) << text;
+}

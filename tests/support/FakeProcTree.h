@@ -14,6 +14,8 @@ public:
 
     // baseAddr is the file's text, as the kernel writes it: "888\t1912\n".
     void AddParport(int number, const std::string& baseAddr);
+    // The kernel's list of claimed I/O ranges, as /proc/ioports shows it.
+    void SetIoPorts(const std::string& text);
 
     const std::filesystem::path& Root() const { return m_root; }
 

@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/port/RecordingFile.h"
+#include "platform/port/monitor/RecordingSave.h"
 
 namespace port {
 namespace {
@@ -46,6 +46,8 @@ CPortMonitor::~CPortMonitor()
 
 bool CPortMonitor::eventFilter(QObject* watched, QEvent* event)
 {
+    // No train runs while an event is handed out: the one before is over.
+    m_router.BetweenTrains();
     LookForTrain();
     if (m_pHandBackTo && m_pWindow && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == m_pWindow) {
@@ -115,7 +117,7 @@ void CPortMonitor::Open(bool activate)
 {
     if (!m_pWindow) {
         m_pWindow = new CPortMonitorWindow(m_owner ? m_owner() : nullptr, [this](const std::filesystem::path& file) {
-            return SaveRecording(file, m_router);
+            return SaveRecording(file, m_router, m_pTrace.get());
         });
         m_pWindow->PlaceBesideOwner();
     }

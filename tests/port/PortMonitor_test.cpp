@@ -320,7 +320,9 @@ TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
 
     const std::string missing = (folder.Path() / "no-such-folder" / "x.vcd").string();
     error = port::SaveRecording(missing, port::Router(), nullptr);
-    EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory).");
+    // The reason in Qt's own words, which are German since the program loads Qt's German texts.
+    EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen "
+                            "(Die Datei oder das Verzeichnis konnte nicht gefunden werden).");
     // Renamed over a device, a new file would take the device's place.
     if (std::filesystem::is_character_file("/dev/full")) {
         error = port::SaveRecording("/dev/full", port::Router(), nullptr);

@@ -66,3 +66,17 @@ achsprobe_fuzz() {
     fi
   done
 }
+
+# Builds the program and the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ and runs every test there; a
+# report of either fails the test that made it.
+achsprobe_sanitized_tests() {
+  local root build
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  build=$root/build-asan
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DACHSPROBE_SANITIZE=ON \
+    -DACHSPROBE_BENCH=OFF >/dev/null
+  cmake --build "$build" -j2
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$build" -j2 --output-on-failure
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
+# ACHSPROBE_SANITIZE=1 also runs every test built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
 # ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
 # for 10 s each unless ACHSPROBE_FUZZ=0.
 set -euo pipefail
@@ -10,6 +11,11 @@ achsprobe_install_missing sigrok-cli   # reads back the recorded waveforms
 achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
 ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
+
+# ACHSPROBE_SANITIZE=1: the whole suite again, built with ASan and UBSan.
+if [ "${ACHSPROBE_SANITIZE:-}" = 1 ]; then
+  achsprobe_sanitized_tests
+fi
 
 fuzz=${ACHSPROBE_FUZZ:-}
 seconds=${ACHSPROBE_FUZZ_SECONDS:-20}

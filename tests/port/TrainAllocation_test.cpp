@@ -26,6 +26,10 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The pair above is malloc and free; a sanitizer build's inlining makes gcc
+// see free meet operator new and warn.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
@@ -18,9 +18,9 @@
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/SecureStart.h"
-#include "platform/port/Trace.h"
-#include "platform/port/TrainFigures.h"
-#include "platform/port/monitor/PortMonitor.h"
+#include "platform/scope/Trace.h"
+#include "platform/scope/TrainFigures.h"
+#include "platform/monitor/PortMonitor.h"
 #include "ui/TrainMeter.h"
 
 namespace {

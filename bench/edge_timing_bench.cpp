@@ -15,7 +15,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/StepTiming.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/TrainFigures.h"
+#include "platform/scope/TrainFigures.h"
 
 namespace {
 

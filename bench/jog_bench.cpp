@@ -9,7 +9,7 @@
 
 #include "bench/PairedRun.h"
 #include "jog/AxisJogger.h"
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 

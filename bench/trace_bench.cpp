@@ -14,7 +14,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/Trace.h"
+#include "platform/scope/Trace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "jog/AxisJogger.h"
 
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 #include "jog/PortOutput.h"
 
 void CAxisJogger::SelectPort(std::int32_t entryIndex)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "jog/JogTypes.h"
+#include "jog/wiring/JogTypes.h"
 
 // Moves one axis of the driver by a fixed train of pulses on the port's
 // data lines, each edge spaced by a counted busy wait.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/port/StepDecoder.h"
+#include "jog/wiring/StepDecoder.h"
 #include "platform/port/WriteLog.h"
 
 namespace port {
@@ -35,7 +35,7 @@ public:
     const std::optional<Loss>& Lost() const { return m_lost; }
 
     const CWriteLog& Log() const { return m_log; }
-    const CStepDecoder& Decoder() const { return m_decoder; }
+    const lpt::CStepDecoder& Decoder() const { return m_decoder; }
 
     static std::uint64_t Now()
     {
@@ -45,7 +45,7 @@ public:
 
 private:
     CWriteLog m_log;
-    CStepDecoder m_decoder;
+    lpt::CStepDecoder m_decoder;
     std::optional<Loss> m_lost;
 };
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 
 namespace port {
 

@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "jog/AxisJogger.h"
-#include "platform/port/PortRouter.h"
-#include "tests/support/FakeKernel.h"
+#include "tests/support/RecordingPort.h"
 
 namespace {
 
@@ -17,18 +16,14 @@ using Trace = std::vector<std::uint8_t>;
 constexpr std::uint16_t kLpt1 = 0x378;
 constexpr std::uint16_t kLpt2 = 0x278;
 
-// Every test starts from simulated ports that have never been written.
-void FreshPorts()
-{
-    fake::ResetKernel();
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
-}
+// Every test starts from ports that have never been written.
+void FreshPorts() { testport::Writes().clear(); }
 
 Trace Written(std::uint16_t address)
 {
     Trace values;
-    if (const port::CPortRecord* simulated = port::Router().Simulated(address)) {
-        simulated->Log().ForEach([&](const port::WriteRecord& record) { values.push_back(record.value); });
+    for (const testport::Write& write : testport::Writes()) {
+        if (write.port == address) values.push_back(write.value);
     }
     return values;
 }
@@ -103,7 +98,7 @@ TEST(AxisJogger, EachJogWritesItsTrainToTheChosenPortOnly)
         jogger.SetLoopCount(0);
         jogger.Jog(jog.axis, jog.direction);
         EXPECT_EQ(Difference(Written(jog.address), Train(jog.pulse)), "");
-        EXPECT_EQ(port::Router().Simulated(jog.otherAddress), nullptr) << "the other port was written";
+        EXPECT_TRUE(Written(jog.otherAddress).empty()) << "the other port was written";
     }
 }
 
@@ -153,7 +148,7 @@ TEST(AxisJogger, LoopCountStartsAt200000AndTakesTheWholeRange)
     }
 }
 
-// A few seconds: the counter must stop at equality, never wrap and go on.
+// The counter must stop at equality, never wrap and go on.
 TEST(AxisJogger, TheWaitLoopStopsAtItsLimitAndNeverWraps)
 {
     constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();

@@ -13,7 +13,7 @@ namespace {
 
 using Positions = std::array<std::int64_t, 3>;
 
-Positions PositionsOf(const port::CStepDecoder& decoder)
+Positions PositionsOf(const lpt::CStepDecoder& decoder)
 {
     return {decoder.Position(JogAxis::X), decoder.Position(JogAxis::Y), decoder.Position(JogAxis::Z)};
 }
@@ -36,7 +36,7 @@ TEST(StepDecoder, StepsOnRisingStepLinesInTheDirectionOfThatMoment)
     };
     for (const auto& sequence : kCases) {
         SCOPED_TRACE(sequence.name);
-        port::CStepDecoder decoder;
+        lpt::CStepDecoder decoder;
         for (const std::uint8_t lines : sequence.lines) decoder.Feed(lines);
         EXPECT_EQ(PositionsOf(decoder), sequence.positions);
         EXPECT_EQ(decoder.Lines(), sequence.lines.back());

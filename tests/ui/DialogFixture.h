@@ -15,7 +15,7 @@
 #include "platform/framework/Help.h"
 #include "res/resource.h"
 #include "tests/support/QtTestSupport.h"
-#include "tests/ui/RecordingPort.h"
+#include "tests/support/RecordingPort.h"
 #include "ui/JogApp.h"
 #include "ui/JogDialog.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/port/TrainFigures.h"
+#include "platform/scope/TrainFigures.h"
 
 namespace {
 

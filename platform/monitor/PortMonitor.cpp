@@ -1,4 +1,4 @@
-#include "platform/port/monitor/PortMonitor.h"
+#include "platform/monitor/PortMonitor.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/port/monitor/RecordingSave.h"
+#include "platform/monitor/RecordingSave.h"
 
 namespace port {
 namespace {

@@ -19,7 +19,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/RecordingFile.h"
+#include "platform/scope/RecordingFile.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FakeProcTree.h"

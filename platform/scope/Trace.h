@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/port/RecordingFile.h"
+#include "platform/scope/RecordingFile.h"
 
 namespace port {
 

@@ -1,10 +1,10 @@
-#include "platform/port/TrainFigures.h"
+#include "platform/scope/TrainFigures.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "platform/port/StepDecoder.h"
+#include "jog/wiring/StepDecoder.h"
 
 namespace port {
 namespace {
@@ -47,7 +47,7 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
     std::uint8_t before = linesBefore;
     for (const WriteRecord& record : records) {
         for (int axis = 0; axis < lpt::kAxes; ++axis) {
-            const int step = CStepDecoder::Step(axis, before, record.value);
+            const int step = lpt::CStepDecoder::Step(axis, before, record.value);
             if (step > 0) ++figures.axes[axis].plus;
             if (step < 0) ++figures.axes[axis].minus;
         }

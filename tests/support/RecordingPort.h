@@ -1,6 +1,6 @@
 #pragma once
 
-// The dialog tests put this recorder where the port layer would be: each
+// The engine and dialog tests put this recorder where the port layer would be: each
 // write is kept with the loop count in force at that moment.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/port/OutputFile.h"
+#include "platform/scope/OutputFile.h"
 
 #include <cerrno>
 #include <cstring>

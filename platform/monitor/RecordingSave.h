@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/port/FileError.h"
+#include "platform/scope/FileError.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/Trace.h"
+#include "platform/scope/Trace.h"
 
 namespace port {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "platform/port/PortDescription.h"
-#include "platform/port/TrainFigures.h"
+#include "platform/scope/TrainFigures.h"
 
 // What the port monitor says, in German; one place for every text.
 namespace port::monitor_texts {

@@ -1,9 +1,9 @@
-#include "platform/port/monitor/MonitorTexts.h"
+#include "platform/monitor/MonitorTexts.h"
 
 #include <QLocale>
 
 #include "figures/GermanFigures.h"
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 #include "platform/port/PortTexts.h"
 
 namespace port::monitor_texts {

@@ -1,4 +1,4 @@
-#include "platform/port/Trace.h"
+#include "platform/scope/Trace.h"
 
 #include <cstdio>
 #include <cstdlib>

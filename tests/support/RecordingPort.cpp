@@ -1,4 +1,4 @@
-#include "tests/ui/RecordingPort.h"
+#include "tests/support/RecordingPort.h"
 
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"

@@ -1,4 +1,4 @@
-#include "platform/port/monitor/PortMonitorWindow.h"
+#include "platform/monitor/PortMonitorWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/port/PortTexts.h"
-#include "platform/port/monitor/MonitorTexts.h"
+#include "platform/monitor/MonitorTexts.h"
 
 namespace port {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/port/FileError.h"
+#include "platform/scope/FileError.h"
 
 namespace port {
 

@@ -1,11 +1,11 @@
-#include "platform/port/VcdWriter.h"
+#include "platform/scope/VcdWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
 
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 
 namespace port {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
-#include "jog/ParallelPort.h"
-#include "platform/port/FileError.h"
+#include "jog/wiring/ParallelPort.h"
+#include "platform/scope/FileError.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
-#include "platform/port/TrainFigures.h"
+#include "platform/scope/TrainFigures.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "platform/port/RecordingFile.h"
+#include "platform/scope/RecordingFile.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "jog/ParallelPort.h"
+#include "jog/wiring/ParallelPort.h"
 #include "platform/port/WriteLog.h"
 
 namespace port {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "jog/JogTypes.h"
+#include "jog/wiring/JogTypes.h"
 
 namespace lpt {
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "platform/port/PortRouter.h"
-#include "platform/port/Trace.h"
-#include "platform/port/monitor/PortMonitorWindow.h"
+#include "platform/scope/Trace.h"
+#include "platform/monitor/PortMonitorWindow.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "platform/port/monitor/RecordingSave.h"
+#include "platform/monitor/RecordingSave.h"
 
 #include <string>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/port/PortTexts.h"
-#include "platform/port/RecordingFile.h"
+#include "platform/scope/RecordingFile.h"
 
 namespace port {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/FileError.h"
-#include "platform/port/OutputFile.h"
+#include "platform/scope/FileError.h"
+#include "platform/scope/OutputFile.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/VcdWriter.h"
+#include "platform/scope/VcdWriter.h"
 
 namespace port {
 

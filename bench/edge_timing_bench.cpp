@@ -37,7 +37,7 @@ double MedianSpacing()
 
 void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
 {
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
                                    "/nonexistent");
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
     CAxisJogger jogger;

@@ -20,7 +20,7 @@ constexpr int kWritesPerTrain = 2 * CAxisJogger::kStepsPerJog;
 
 void BM_JogPerWrite(benchmark::State& state)
 {
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
                                    "/nonexistent");
     CAxisJogger jogger;
     jogger.SelectPort(0);

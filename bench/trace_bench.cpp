@@ -24,7 +24,7 @@ constexpr const char* kTraceFile = "/dev/null";
 
 void BM_JogPerWriteTraceOnAgainstOff(benchmark::State& state)
 {
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
                                    "/nonexistent");
     port::CTrace trace(kTraceFile, port::Router());
     CAxisJogger jogger;

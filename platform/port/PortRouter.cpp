@@ -11,11 +11,12 @@
 namespace port {
 
 CPortRouter::CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+    : m_settings(std::move(settings)), m_calls(calls), m_procRoot(std::move(procRoot))
 {
-    ResetForTesting(std::move(settings), calls, std::move(procRoot));
+    PrintSettingErrors(m_settings);
 }
 
-void CPortRouter::ResetForTesting(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+void CPortRouter::StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
 {
     m_nRoutes = 0;
     m_slots.clear();

@@ -58,8 +58,9 @@ public:
     std::uint64_t Changes() const { return m_events.changes; }
     std::uint64_t SimulatedCount() const { return m_events.simulated; }
 
-    // Forgets every port, releasing the devices, and starts over.
-    void ResetForTesting(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot);
+    // Forgets every port, releasing the devices, and starts over with new
+    // settings: for tests and benchmarks, which share the one router.
+    void StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot);
 
 private:
     struct Route {

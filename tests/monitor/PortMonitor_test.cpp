@@ -64,7 +64,7 @@ protected:
     void StartOver(const char* mode, const fake::KernelScript& script = {})
     {
         m_monitor.reset();
-        port::Router().ResetForTesting(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
+        port::Router().StartOver(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
@@ -164,7 +164,7 @@ TEST_F(PortMonitorTest, SettingsAreShownAsTheyStandNeverAsMarkup)
 {
     const char* device = "/dev/<font size=6 color=red>X";
     m_monitor.reset();
-    port::Router().ResetForTesting(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
+    port::Router().StartOver(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
     fake::ResetKernel({.openError = ENOENT});
     port::Router().Resolve(kLpt1);
     StartMonitor();

@@ -169,7 +169,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         if (choice.ioports) proc.SetIoPorts(choice.ioports);
         ReportCapture reports;
         // The previous case's device is released before the fake kernel starts over.
-        port::Router().ResetForTesting(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
+        port::Router().StartOver(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
                                        proc.Root());
         fake::ResetKernel(choice.script);
 

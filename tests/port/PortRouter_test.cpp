@@ -29,7 +29,7 @@ class PortRouterTest : public ::testing::Test {
 protected:
     void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
     {
-        port::Router().ResetForTesting(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
+        port::Router().StartOver(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
@@ -127,7 +127,7 @@ TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
     m_proc.AddParport(0, "888\t1912\n");
     StartOver("ppdev", nullptr);
     WritePortByte(0x378, 0x20);
-    port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
     EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
 }
 

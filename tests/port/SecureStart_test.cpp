@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         m_proc.AddParport(0, "888\t1912\n");
-        port::Router().ResetForTesting(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
+        port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
         setenv("QT_PLUGIN_PATH", "/home/someone/plugins", 1);
         setenv("QT_QPA_PLATFORMTHEME", "evil", 1);
         setenv("ACHSPROBE_TRACE", "/etc/shadow", 1);

@@ -71,7 +71,7 @@ TEST(PortRecord, TrainAllocatesNothingAfterTheFirstWriteWhateverReachesThePort)
     };
     for (const auto& backend : kCases) {
         SCOPED_TRACE(backend.mode);
-        port::Router().ResetForTesting(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel,
+        port::Router().StartOver(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel,
                                        proc.Root());
         CAxisJogger jogger;
         jogger.SelectPort(1);

@@ -58,7 +58,7 @@ class RecordingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port::Router().ResetForTesting(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
                                        "/nonexistent");
     }
 
@@ -153,7 +153,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     RequireSigrok();
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().ResetForTesting(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     CAxisJogger jogger;
     jogger.SelectPort(0);

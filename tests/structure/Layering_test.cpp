@@ -1,0 +1,137 @@
+// The layers of the source tree, checked on the files themselves: which
+// folder may include which, no Qt where the code must run without it, and
+// no cycle of includes anywhere.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = ACHSPROBE_SOURCE_DIR;
+
+struct Include {
+    std::string file;     // relative to the root
+    std::string target;   // as written between the quotes or brackets
+    bool quoted;
+};
+
+bool IsSource(const fs::path& path)
+{
+    const std::string ext = path.extension().string();
+    return ext == ".h" || ext == ".cpp";
+}
+
+std::vector<Include> IncludesBelow(const std::vector<std::string>& folders)
+{
+    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> includes;
+    for (const std::string& folder : folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
+            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+            const std::string file = fs::relative(entry.path(), kRoot).generic_string();
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch match;
+            while (std::getline(in, line)) {
+                if (std::regex_search(line, match, kInclude)) includes.push_back({file, match[2], match[1] == "\""});
+            }
+        }
+    }
+    return includes;
+}
+
+const std::vector<std::string> kProductFolders = {"jog", "figures", "platform", "ui", "res"};
+
+bool Under(const std::string& path, const std::string& folder) { return path.rfind(folder + "/", 0) == 0; }
+
+// The folder a project file belongs to, most specific first.
+std::string LayerOf(const std::string& path)
+{
+    static const std::vector<std::string> kLayers = {
+        "jog/wiring", "jog", "figures", "platform/port", "platform/scope", "platform/monitor",
+        "platform/framework/qt", "platform/framework", "res", "ui"};
+    for (const std::string& layer : kLayers) {
+        if (Under(path, layer)) return layer;
+    }
+    return path;
+}
+
+TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
+{
+    // The engine's one need from outside is declared in jog/PortOutput.h,
+    // which the port layer defines.
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"jog/wiring", {}},
+        {"jog", {"jog/wiring"}},
+        {"figures", {}},
+        {"platform/port", {"jog/wiring", "jog/PortOutput.h"}},
+        {"platform/scope", {"platform/port", "jog/wiring"}},
+        {"platform/monitor", {"platform/scope", "platform/port", "jog/wiring", "figures"}},
+        {"platform/framework", {"res"}},
+        {"platform/framework/qt", {"platform/framework", "res"}},
+        {"res", {"platform/framework"}},
+        {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
+    };
+    for (const Include& include : IncludesBelow(kProductFolders)) {
+        if (!include.quoted) continue;
+        const std::string from = LayerOf(include.file);
+        const std::string to = LayerOf(include.target);
+        if (from == to) continue;
+        const auto& mayUse = allowed.at(from);
+        const bool ok = mayUse.count(to) || mayUse.count(include.target);
+        EXPECT_TRUE(ok) << include.file << " includes " << include.target;
+    }
+}
+
+TEST(Layering, QtStaysOutOfTheEngineTheDialogsAndTheHardwareLayers)
+{
+    for (const Include& include : IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope"})) {
+        EXPECT_FALSE(include.target.rfind("Q", 0) == 0 || include.target.rfind("qt", 0) == 0)
+            << include.file << " includes " << include.target;
+    }
+}
+
+TEST(Layering, NoFileIncludesItselfThroughOthers)
+{
+    std::map<std::string, std::vector<std::string>> graph;
+    for (const Include& include : IncludesBelow(kProductFolders)) {
+        if (include.quoted && fs::exists(kRoot / include.target)) graph[include.file].push_back(include.target);
+    }
+    std::map<std::string, int> state;   // 1: on the path, 2: done
+    std::vector<std::string> path;
+    std::vector<std::string> cycle;
+    const std::function<bool(const std::string&)> visit = [&](const std::string& file) {
+        state[file] = 1;
+        path.push_back(file);
+        for (const std::string& next : graph[file]) {
+            if (state[next] == 1) {
+                cycle.assign(std::find(path.begin(), path.end(), next), path.end());
+                cycle.push_back(next);
+                return true;
+            }
+            if (state[next] == 0 && visit(next)) return true;
+        }
+        path.pop_back();
+        state[file] = 2;
+        return false;
+    };
+    for (const auto& [file, targets] : graph) {
+        if (state[file] == 0 && visit(file)) break;
+    }
+    std::string shown;
+    for (const std::string& file : cycle) shown += file + " -> ";
+    EXPECT_TRUE(cycle.empty()) << shown;
+}
+
+}  // namespace

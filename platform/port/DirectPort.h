@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/port/HardwarePort.h"
+#include "platform/port/SystemCalls.h"
 
 namespace port {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/port/SystemCalls.h"
+#include "platform/port/CallError.h"
 
 namespace port {
 

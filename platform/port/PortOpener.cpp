@@ -1,8 +1,12 @@
 #include "platform/port/PortOpener.h"
 
+#include <utility>
+
 #include "platform/port/DirectIoPolicy.h"
 #include "platform/port/DirectPort.h"
+#include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
+#include "platform/port/PortRouter.h"
 #include "platform/port/PortTexts.h"
 #include "platform/port/PpdevPort.h"
 
@@ -68,6 +72,22 @@ std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings
     // A port the kernel drives is written through the kernel, never behind
     // its driver's back; the processor's port output is for the others.
     return target.device.empty() ? OpenDirect(target, calls, settings.mode, procRoot) : OpenPpdev(target, calls);
+}
+
+PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot)
+{
+    return {[procRoot](std::uint16_t address, const PortSettings& settings) {
+                return FindTarget(address, settings, procRoot);
+            },
+            [calls, procRoot](const PortTarget& target, const PortSettings& settings) {
+                return OpenPort(target, settings, calls, procRoot);
+            }};
+}
+
+CPortRouter& detail::MakeRouter()
+{
+    static CPortRouter router(ReadPortSettings(), KernelCalls(), kProcRoot);
+    return router;
 }
 
 }  // namespace port

@@ -2,29 +2,25 @@
 
 #include <utility>
 
-#include "platform/port/PortConstants.h"
-#include "platform/port/PortOpener.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortTarget.h"
 #include "platform/port/PortTexts.h"
 
 namespace port {
 
-CPortRouter::CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
-    : m_settings(std::move(settings)), m_calls(calls), m_procRoot(std::move(procRoot))
+CPortRouter::CPortRouter(PortSettings settings, PortAccess access)
+    : m_settings(std::move(settings)), m_access(std::move(access))
 {
     PrintSettingErrors(m_settings);
 }
 
-void CPortRouter::StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+void CPortRouter::StartOver(PortSettings settings, PortAccess access)
 {
     m_nRoutes = 0;
     m_slots.clear();
     m_refused.reset();
     ++m_events.changes;
     m_settings = std::move(settings);
-    m_calls = calls;
-    m_procRoot = std::move(procRoot);
+    m_access = std::move(access);
     PrintSettingErrors(m_settings);
 }
 
@@ -43,7 +39,7 @@ PortDescription CPortRouter::Resolve(std::uint16_t address)
 CPortSlot* CPortRouter::AddRoute(std::uint16_t address)
 {
     ++m_events.changes;
-    const std::optional<PortTarget> target = FindTarget(address, m_settings, m_procRoot);
+    const std::optional<PortTarget> target = m_access.find(address, m_settings);
     if (!target || m_nRoutes == kMaxRoutes) {
         m_refused.set(address);
         Report(texts::Refused(address));
@@ -54,7 +50,7 @@ CPortSlot* CPortRouter::AddRoute(std::uint16_t address)
         if (open->Target().SamePortAs(*target)) slot = open.get();
     }
     if (!slot) {
-        slot = m_slots.emplace_back(OpenPort(*target, m_settings, m_calls, m_procRoot)).get();
+        slot = m_slots.emplace_back(m_access.open(*target, m_settings)).get();
         slot->CountEventsIn(&m_events);
     }
     if (slot->Simulated()) ++m_events.simulated;
@@ -87,12 +83,6 @@ PortDescription CPortRouter::Describe(std::uint16_t address) const
     if (const CPortSlot* slot = Find(address)) return slot->Description();
     if (m_refused[address]) return {Backend::Refused, {}, {}, texts::UnknownAddress(address), texts::Refused(address)};
     return {};
-}
-
-CPortRouter& detail::MakeRouter()
-{
-    static CPortRouter router(ReadPortSettings(), KernelCalls(), kProcRoot);
-    return router;
 }
 
 }  // namespace port

@@ -5,16 +5,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
 #include "platform/port/PortRecord.h"
-#include "platform/port/SystemCalls.h"
+#include "platform/port/PortTarget.h"
 
 namespace port {
+
+// How one operating system finds the port an address stands for, and opens
+// it. Asked once per address; a port that cannot be reached opens simulated.
+struct PortAccess {
+    std::function<std::optional<PortTarget>(std::uint16_t address, const PortSettings& settings)> find;
+    std::function<std::unique_ptr<CPortSlot>(const PortTarget& target, const PortSettings& settings)> open;
+};
+
+// Linux's seam of kernel calls (SystemCalls.h), named here so that the
+// router's Linux overloads need not pull it into other systems' builds.
+struct SystemCalls;
+const SystemCalls& KernelCalls();
+
+// Linux: ppdev, direct I/O or simulated, through the calls, with the
+// kernel's lists below procRoot (PortOpener.cpp).
+PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot);
 
 // Sends each write to the port its address stands for. The way to a port is
 // chosen at the first write to its address and kept for the program's life;
@@ -22,7 +41,11 @@ namespace port {
 // No lock: the program writes from its one thread.
 class CPortRouter {
 public:
-    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot);
+    CPortRouter(PortSettings settings, PortAccess access);
+    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+        : CPortRouter(std::move(settings), KernelPortAccess(calls, std::move(procRoot)))
+    {
+    }
 
     void Write(std::uint16_t address, std::uint8_t value)
     {
@@ -60,7 +83,11 @@ public:
 
     // Forgets every port, releasing the devices, and starts over with new
     // settings: for tests and benchmarks, which share the one router.
-    void StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot);
+    void StartOver(PortSettings settings, PortAccess access);
+    void StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
+    {
+        StartOver(std::move(settings), KernelPortAccess(calls, std::move(procRoot)));
+    }
 
 private:
     struct Route {
@@ -80,11 +107,11 @@ private:
     std::bitset<0x10000> m_refused;  // each told to the user once
     PortEvents m_events;             // kept when the router starts over
     PortSettings m_settings;
-    SystemCalls m_calls;
-    std::filesystem::path m_procRoot;
+    PortAccess m_access;
 };
 
 namespace detail {
+// Each system's own: the router over its ports, as the environment sets it up.
 CPortRouter& MakeRouter();
 }
 

@@ -25,11 +25,6 @@ PortTarget LogicalTarget(int index, const PortSettings& settings, const std::fil
 
 }  // namespace
 
-bool PortTarget::SamePortAs(const PortTarget& other) const
-{
-    return (!device.empty() && device == other.device) || (base && other.base && *base == *other.base);
-}
-
 std::optional<PortTarget> FindTarget(std::uint16_t address, const PortSettings& settings,
                                      const std::filesystem::path& procRoot)
 {

@@ -17,10 +17,13 @@ struct PortTarget {
     std::optional<std::uint16_t> base;
     std::string settingError;
 
-    bool SamePortAs(const PortTarget& other) const;
+    bool SamePortAs(const PortTarget& other) const
+    {
+        return (!device.empty() && device == other.device) || (base && other.base && *base == *other.base);
+    }
 };
 
-// LPT 1 and LPT 2, the bases the settings give them, and every base the
+// Linux: LPT 1 and LPT 2, the bases the settings give them, and every base the
 // kernel knows; nothing for any other address.
 std::optional<PortTarget> FindTarget(std::uint16_t address, const PortSettings& settings,
                                      const std::filesystem::path& procRoot);

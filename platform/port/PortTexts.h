@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/port/SystemCalls.h"
+#include "platform/port/CallError.h"
 
 // What the port layer tells the user, in German; one place for every text.
 namespace port::texts {

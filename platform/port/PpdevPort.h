@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/port/HardwarePort.h"
+#include "platform/port/SystemCalls.h"
 
 namespace port {
 

@@ -1,7 +1,6 @@
 #include "platform/port/SystemCalls.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/auxv.h>
@@ -46,24 +45,6 @@ const RightsCalls& KernelRights()
         [](int option, unsigned long argument) { return ::prctl(option, argument, 0UL, 0UL, 0UL); },
     };
     return calls;
-}
-
-const char* CallName(SystemCall call)
-{
-    switch (call) {
-    case SystemCall::Open: return "open";
-    case SystemCall::DeviceCheck: return "fstat";
-    case SystemCall::GetModes: return "ioctl PPGETMODES";
-    case SystemCall::Claim: return "ioctl PPCLAIM";
-    case SystemCall::WriteData: return "ioctl PPWDATA";
-    case SystemCall::Ioperm: return "ioperm";
-    }
-    return "?";
-}
-
-std::string DescribeFailure(const CallError& failure, const std::string& thing)
-{
-    return std::string(CallName(failure.call)) + " " + thing + ": " + std::strerror(failure.error);
 }
 
 }  // namespace port

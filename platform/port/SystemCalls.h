@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include <sys/stat.h>
+
+#include "platform/port/CallError.h"
 
 namespace port {
 
@@ -39,21 +40,5 @@ inline constexpr bool kHasPortIo = true;
 #else
 inline constexpr bool kHasPortIo = false;
 #endif
-
-// DeviceCheck fails with ENODEV when a path is no ppdev device.
-enum class SystemCall { Open, DeviceCheck, GetModes, Claim, WriteData, Ioperm };
-
-// A call as the user reads it: "open", "ioctl PPCLAIM", ...
-const char* CallName(SystemCall call);
-
-struct CallError {
-    SystemCall call = SystemCall::Open;
-    int error = 0;  // errno; 0 when the call succeeded
-
-    explicit operator bool() const { return error != 0; }
-};
-
-// "open /dev/parport0: Permission denied"
-std::string DescribeFailure(const CallError& failure, const std::string& thing);
 
 }  // namespace port

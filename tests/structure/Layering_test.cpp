@@ -59,7 +59,8 @@ bool Under(const std::string& path, const std::string& folder) { return path.rfi
 std::string LayerOf(const std::string& path)
 {
     static const std::vector<std::string> kLayers = {
-        "jog/wiring", "jog", "figures", "platform/port", "platform/scope", "platform/monitor",
+        "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
+        "platform/scope", "platform/monitor",
         "platform/framework/qt", "platform/framework", "res", "ui"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
@@ -77,6 +78,9 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"figures", {}},
         {"platform/port", {"jog/wiring", "jog/PortOutput.h"}},
         {"platform/scope", {"platform/port", "jog/wiring"}},
+        // Windows' own ways to a port and to a file: beside the shared code, never included by it.
+        {"platform/port/win32", {"platform/port", "jog/wiring", "jog/PortOutput.h"}},
+        {"platform/scope/win32", {"platform/scope", "platform/port"}},
         {"platform/monitor", {"platform/scope", "platform/port", "jog/wiring", "figures"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
@@ -99,6 +103,16 @@ TEST(Layering, QtStaysOutOfTheEngineTheDialogsAndTheHardwareLayers)
     for (const Include& include : IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope"})) {
         EXPECT_FALSE(include.target.rfind("Q", 0) == 0 || include.target.rfind("qt", 0) == 0)
             << include.file << " includes " << include.target;
+    }
+}
+
+// The code both systems build stays free of Windows; what needs it has a
+// win32 folder of its own.
+TEST(Layering, WindowsHeadersStayInTheWin32Folders)
+{
+    for (const Include& include : IncludesBelow(kProductFolders)) {
+        if (include.target != "windows.h" && include.target != "io.h") continue;
+        EXPECT_NE(include.file.find("/win32/"), std::string::npos) << include.file << " includes " << include.target;
     }
 }
 

@@ -25,8 +25,10 @@ achsprobe_install_missing() {
     sudo=(sudo)
   fi
   echo "Installing: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  # Other installs may hold the package lock for a while: wait for it.
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}" >&2
 }
 
 # Configures the build folder ($ACHSPROBE_BUILD_DIR, default build/) and
@@ -79,4 +81,32 @@ achsprobe_sanitized_tests() {
   cmake --build "$build" -j2
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$build" -j2 --output-on-failure
+}
+
+# Cross-builds the Windows build with mingw-w64 into build-win32/ and runs its
+# tests under Wine. Wine runs 32-bit programs only where the kernel runs
+# 32-bit Linux programs; where it does not (ia32_emulation off), the tests
+# run from a 64-bit build in build-win64/ under wine64 instead.
+achsprobe_windows_tests() {
+  local root sudo=()
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  fi
+  achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386
+  cmake -S "$root" -B "$root/build-win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build-win32" -j2
+  local build=$root/build-win32
+  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo "This kernel runs no 32-bit programs, nor Wine's 32-bit loader: the Windows tests run 64-bit." >&2
+    achsprobe_install_missing g++-mingw-w64-x86-64-posix wine64
+    build=$root/build-win64
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j2
+  fi
+  ctest --test-dir "$build" -j2 --output-on-failure
 }

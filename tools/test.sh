@@ -3,7 +3,8 @@
 # ACHSPROBE_SANITIZE=1 also runs every test built with AddressSanitizer and
 # UndefinedBehaviorSanitizer. ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
 # ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
-# for 10 s each unless ACHSPROBE_FUZZ=0.
+# for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
+# for Windows and runs those tests under Wine.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,6 +16,11 @@ ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
 # ACHSPROBE_SANITIZE=1: the whole suite again, built with ASan and UBSan.
 if [ "${ACHSPROBE_SANITIZE:-}" = 1 ]; then
   achsprobe_sanitized_tests
+fi
+
+# ACHSPROBE_WINDOWS=1: the Windows build, its tests under Wine.
+if [ "${ACHSPROBE_WINDOWS:-}" = 1 ]; then
+  achsprobe_windows_tests
 fi
 
 fuzz=${ACHSPROBE_FUZZ:-}

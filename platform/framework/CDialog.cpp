@@ -1,7 +1,5 @@
 #include "platform/framework/CDialog.h"
 
-#include <algorithm>
-
 #include "platform/framework/AppState.h"
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CWinApp.h"

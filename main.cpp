@@ -9,12 +9,12 @@
 #include <QCoreApplication>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/framework/CDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
+#include "platform/framework/qt/QtBackend.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/SecureStart.h"
@@ -47,7 +47,7 @@ void StartPortLayer()
     QMetaObject::invokeMethod(
         qApp,
         [] {
-            g_pMonitor = new port::CPortMonitor(port::Router(), [] { return CDialog::ActiveDialogWidget(); },
+            g_pMonitor = new port::CPortMonitor(port::Router(), afx::qt::ActiveDialogWidget,
                                                 port::TraceFromEnvironment(port::Router()), qApp);
         },
         Qt::QueuedConnection);

@@ -17,6 +17,13 @@ using LRESULT = std::intptr_t;
 #define FALSE 0
 #endif
 
+// A window, and a painting on one, of the backend: handles the core passes
+// on and never looks into.
+struct HWND__;
+using HWND = HWND__*;
+struct HDC__;
+using HDC = HDC__*;
+
 namespace afx { struct Icon; }
 // An icon loaded from the program's resources; lives as long as the program.
 using HICON = const afx::Icon*;

@@ -22,6 +22,6 @@ bool CCmdTarget::OnCmdMsg(UINT id, UINT code)
 {
     const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_COMMAND, code, id);
     if (!entry) return false;
-    entry->call(this, MAKEWPARAM(id, code), 0);
+    entry->command(this);
     return true;
 }

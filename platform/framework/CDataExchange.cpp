@@ -1,23 +1,27 @@
 #include "platform/framework/CDataExchange.h"
 
-#include <QLineEdit>
-#include <QString>
+#include <string>
 
-#include "platform/framework/CDialog.h"
-#include "platform/framework/DialogWindow.h"
+#include "platform/framework/AppState.h"
+#include "platform/framework/Backend.h"
 #include "platform/framework/FrameworkTexts.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/framework/TextCodec.h"
 #include "platform/framework/UnsignedText.h"
 #include "platform/framework/WinConstants.h"
 
-CDataExchange::CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+namespace {
+afx::Backend& TheBackend() { return *afx::AppState::Get().backend; }
+}  // namespace
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, std::vector<CWnd*>* bindings)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_pBindings(bindings)
 {
 }
 
 HWND CDataExchange::PrepareCtrl(int id)
 {
-    m_lastControl = m_pDlgWnd->GetDlgItemWindow(id);
+    m_lastControl = m_pDlgWnd->m_hWnd ? TheBackend().GetDlgItem(m_pDlgWnd->m_hWnd, id) : nullptr;
     m_lastIsEdit = false;
     return m_lastControl;
 }
@@ -31,9 +35,7 @@ HWND CDataExchange::PrepareEditCtrl(int id)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_lastControl) {
-        static_cast<afx::DialogWindow*>(m_pDlgWnd->m_hWnd)->ReturnFocusAfterRefusal(m_lastControl);
-    }
+    if (m_bSaveAndValidate && m_lastControl) TheBackend().ReturnFocusAfterRefusal(m_pDlgWnd->m_hWnd, m_lastControl);
     throw CUserException();
 }
 
@@ -43,18 +45,20 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
     HWND window = pDX->PrepareCtrl(id);
     if (!window) return;
     control.Attach(window);
-    control.BindTo(&pDX->m_pDlgWnd->m_attached);
+    if (pDX->m_pBindings) control.BindTo(pDX->m_pBindings);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value)
 {
-    auto* edit = qobject_cast<QLineEdit*>(pDX->PrepareEditCtrl(id));
-    if (!edit) return;
+    HWND window = pDX->PrepareEditCtrl(id);
+    if (!window) return;
     if (!pDX->m_bSaveAndValidate) {
-        edit->setText(QString::number(value));
+        TheBackend().SetEditText(window, std::to_string(value).c_str());
         return;
     }
-    const std::optional<std::uint32_t> read = afx::ParseUnsignedText(edit->text().toStdU16String());
+    const std::optional<std::string> text = TheBackend().GetEditText(window);
+    if (!text) return;
+    const std::optional<std::uint32_t> read = afx::ParseUnsignedText(afx::Utf16FromUtf8(*text));
     if (!read) {
         AfxMessageBox(afx::text::kParseUnsigned, MB_ICONEXCLAMATION | MB_OK);
         pDX->Fail();

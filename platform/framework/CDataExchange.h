@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/framework/CWnd.h"
-
-class CDialog;
 
 // Thrown inside a data exchange when a control's value is refused; the
 // exchange has told the user already. UpdateData catches it.
@@ -12,10 +11,12 @@ class CUserException {};
 
 class CDataExchange {
 public:
-    CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate);
+    // Control objects bound by DDX_Control go to `bindings`, which the
+    // dialog lets go when its window ends.
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, std::vector<CWnd*>* bindings);
 
     BOOL m_bSaveAndValidate;
-    CDialog* m_pDlgWnd;
+    CWnd* m_pDlgWnd;
 
     // The control's window; remembers it as the one a refusal returns to.
     HWND PrepareCtrl(int id);
@@ -26,6 +27,9 @@ public:
     [[noreturn]] void Fail();
 
 private:
+    friend void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+
+    std::vector<CWnd*>* m_pBindings;
     HWND m_lastControl = nullptr;
     bool m_lastIsEdit = false;
 };

@@ -1,24 +1,14 @@
 #include "platform/framework/CDialog.h"
 
-#include <algorithm>
-
-#include <QPointer>
-#include <QWidget>
-
+#include "platform/framework/AppState.h"
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CWinApp.h"
-#include "platform/framework/DialogWindow.h"
-#include "platform/framework/MessageBox.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinConstants.h"
 
 namespace {
-// Dialogs whose windows exist, outermost first.
-std::vector<CDialog*>& OpenDialogs()
-{
-    static std::vector<CDialog*> dialogs;
-    return dialogs;
-}
+afx::AppState& State() { return afx::AppState::Get(); }
+afx::Backend& TheBackend() { return *State().backend; }
 
 // Without a parent a dialog belongs to the application's main window.
 CWnd* OwnerFor(CWnd* parent, const CDialog* self)
@@ -28,6 +18,8 @@ CWnd* OwnerFor(CWnd* parent, const CDialog* self)
     return app && app->m_pMainWnd != self ? app->m_pMainWnd : nullptr;
 }
 }  // namespace
+
+void afx::WindowDestroyer::operator()(HWND window) const { TheBackend().DestroyWindow(window); }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
@@ -43,21 +35,23 @@ const AFX_MSGMAP* CDialog::GetThisMessageMap()
     return &map;
 }
 
-afx::DialogWindow* CDialog::Window() const { return static_cast<afx::DialogWindow*>(m_hWnd); }
-
-CDialog* CDialog::ActiveDialog() { return OpenDialogs().empty() ? nullptr : OpenDialogs().back(); }
-
-HWND CDialog::ActiveDialogWidget()
+CDialog* CDialog::ActiveDialog()
 {
-    CDialog* dialog = ActiveDialog();
-    return dialog ? dialog->m_hWnd : nullptr;
+    const afx::OpenDialog* open = State().ActiveDialog();
+    return open ? open->dialog : nullptr;
 }
 
-HWND CDialog::GetDlgItemWindow(int id) const { return m_hWnd ? Window()->Control(id) : nullptr; }
+HWND CDialog::ActiveDialogWindow()
+{
+    const afx::OpenDialog* open = State().ActiveDialog();
+    return open ? open->window : nullptr;
+}
+
+HWND CDialog::GetDlgItemWindow(int id) const { return m_hWnd ? TheBackend().GetDlgItem(m_hWnd, id) : nullptr; }
 
 void CDialog::SetDlgItemToolTip(int id, const char* text)
 {
-    if (HWND control = GetDlgItemWindow(id)) control->setToolTip(QString::fromUtf8(text));
+    if (HWND control = GetDlgItemWindow(id)) TheBackend().SetToolTip(control, text);
 }
 
 bool CDialog::CreateFromTemplate(CWnd* owner)
@@ -67,11 +61,12 @@ bool CDialog::CreateFromTemplate(CWnd* owner)
     if (owner == this) owner = nullptr;
     m_nModalResult = -1;
     m_bEnding = false;
-    m_hWnd = new afx::DialogWindow(*this, *dialogTemplate, owner ? owner->m_hWnd : nullptr);
-    OpenDialogs().push_back(this);
+    m_window.reset(TheBackend().CreateDialogWindow(m_events, *dialogTemplate, owner ? owner->m_hWnd : nullptr));
+    Attach(m_window.get());
+    State().openDialogs.push_back({this, m_hWnd, m_nIDTemplate});
 
-    if (OnInitDialog()) Window()->FocusFirstTabStop();
-    Window()->PlaceOnScreen();
+    if (OnInitDialog()) TheBackend().FocusFirstTabStop(m_hWnd);
+    TheBackend().PlaceOnScreen(m_hWnd);
     return true;
 }
 
@@ -80,29 +75,29 @@ void CDialog::DestroyWindow()
     if (!m_hWnd) return;
     for (CWnd* control : m_attached) control->Unbind();
     m_attached.clear();
-    auto& open = OpenDialogs();
-    open.erase(std::remove(open.begin(), open.end(), this), open.end());
-    delete Detach();
+    std::erase_if(State().openDialogs, [this](const afx::OpenDialog& open) { return open.dialog == this; });
+    Detach();
+    m_window.reset();
 }
 
 INT_PTR CDialog::DoModal()
 {
     afx::ModalScope modal;
-    m_nModalLevel = afx::ModalDepth();
-    if (!CreateFromTemplate(OwnerFor(m_pParentWnd, this))) return -1;
-    QPointer<QWidget> owner = Window()->parentWidget();
-    if (!m_bEnding) Window()->exec();
+    m_nModalLevel = State().modalDepth;
+    CWnd* owner = OwnerFor(m_pParentWnd, this);
+    if (!CreateFromTemplate(owner)) return -1;
+    if (!m_bEnding) TheBackend().RunModalLoop(m_hWnd);
     DestroyWindow();
     // The owner is the active window again once its modal dialog is gone.
-    if (owner) owner->activateWindow();
+    if (owner && owner != this && owner->m_hWnd) TheBackend().ActivateWindow(owner->m_hWnd);
     return m_nModalResult;
 }
 
 BOOL CDialog::Create(CWnd* pParentWnd)
 {
-    m_nModalLevel = afx::ModalDepth();
+    m_nModalLevel = State().modalDepth;
     if (!CreateFromTemplate(pParentWnd)) return FALSE;
-    Window()->show();
+    TheBackend().ShowWindow(m_hWnd);
     return TRUE;
 }
 
@@ -110,7 +105,7 @@ void CDialog::EndDialog(int nResult)
 {
     m_nModalResult = nResult;
     m_bEnding = true;
-    if (m_hWnd) Window()->done(nResult);
+    if (m_hWnd) TheBackend().EndModalLoop(m_hWnd, nResult);
 }
 
 BOOL CDialog::OnInitDialog()
@@ -137,7 +132,7 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
         int& depth;
     } scope(m_nExchangeDepth);
 
-    CDataExchange exchange(this, bSaveAndValidate);
+    CDataExchange exchange(this, bSaveAndValidate, &m_attached);
     try {
         DoDataExchange(&exchange);
     } catch (const CUserException&) {
@@ -148,13 +143,13 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 
 bool CDialog::AcceptsNotifications() const
 {
-    return m_nExchangeDepth == 0 && !m_bEnding && afx::ModalDepth() == m_nModalLevel;
+    return m_nExchangeDepth == 0 && !m_bEnding && State().modalDepth == m_nModalLevel;
 }
 
-BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CDialog::OnCommand(const afx::Command& command)
 {
-    if (lParam != 0 && !AcceptsNotifications()) return TRUE;
-    return CWnd::OnCommand(wParam, lParam);
+    if (command.control && !AcceptsNotifications()) return TRUE;
+    return CWnd::OnCommand(command);
 }
 
 bool CDialog::OnCmdMsg(UINT id, UINT code)
@@ -167,6 +162,29 @@ bool CDialog::OnCmdMsg(UINT id, UINT code)
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (message == WM_CLOSE) {
+        OnCommand({IDCANCEL, BN_CLICKED, nullptr});
+        return 0;
+    }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
+
+void CDialog::WindowEvents::Command(UINT id, UINT code, HWND control) { m_dialog.OnCommand({id, code, control}); }
+
+void CDialog::WindowEvents::SysCommand(UINT id) { m_dialog.SendMessage(WM_SYSCOMMAND, id); }
+
+void CDialog::WindowEvents::CloseRequested()
+{
+    // The close box goes the platform's way: a system command, which the
+    // dialog may see before it ends.
+    if (!m_dialog.m_bEnding) m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
+void CDialog::WindowEvents::CancelRequested()
+{
+    if (!m_dialog.m_bEnding) Command(IDCANCEL, BN_CLICKED, nullptr);
+}
+
+void CDialog::WindowEvents::Paint() { m_dialog.SendMessage(WM_PAINT); }
+
+const CMenu* CDialog::WindowEvents::SystemMenu() { return m_dialog.GetSystemMenu(FALSE); }

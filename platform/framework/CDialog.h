@@ -1,15 +1,21 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/framework/Backend.h"
 #include "platform/framework/CWnd.h"
 
 class CDataExchange;
-namespace afx { class DialogWindow; }
 
 using INT_PTR = std::intptr_t;
+
+namespace afx {
+// Destroys a window the framework made, through the backend.
+struct WindowDestroyer {
+    void operator()(HWND window) const;
+};
+}  // namespace afx
 
 // A dialog built from a dialog template of the program's resources.
 class CDialog : public CWnd {
@@ -39,7 +45,7 @@ public:
 
     // The innermost dialog that exists now, and its window.
     static CDialog* ActiveDialog();
-    static HWND ActiveDialogWidget();
+    static HWND ActiveDialogWindow();
 
 protected:
     virtual BOOL OnInitDialog();
@@ -47,7 +53,7 @@ protected:
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX);
 
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(const afx::Command& command) override;
     bool OnCmdMsg(UINT id, UINT code) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -55,16 +61,26 @@ protected:
     const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
 
 private:
-    friend class CDataExchange;
-    friend void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
-    friend class afx::DialogWindow;
+    // What the backend's window tells this dialog, as messages to it.
+    class WindowEvents final : public afx::DialogEvents {
+    public:
+        explicit WindowEvents(CDialog& dialog) : m_dialog(dialog) {}
+        void Command(UINT id, UINT code, HWND control) override;
+        void SysCommand(UINT id) override;
+        void CloseRequested() override;
+        void CancelRequested() override;
+        void Paint() override;
+        const CMenu* SystemMenu() override;
+
+    private:
+        CDialog& m_dialog;
+    };
 
     bool CreateFromTemplate(CWnd* owner);
     void DestroyWindow();
     // A control tells of itself only while no exchange and no deeper modal
     // loop runs, so that the focus changes of a message box start nothing.
     bool AcceptsNotifications() const;
-    afx::DialogWindow* Window() const;
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
@@ -72,5 +88,7 @@ private:
     int m_nExchangeDepth = 0;
     int m_nModalLevel = 0;
     bool m_bEnding = false;
+    WindowEvents m_events{*this};
+    std::unique_ptr<HWND__, afx::WindowDestroyer> m_window;   // what m_hWnd shows, owned
     std::vector<CWnd*> m_attached;   // control objects bound by DDX_Control
 };

@@ -1,8 +1,7 @@
 #include "platform/framework/CString.h"
 
-#include <QString>
-
 #include "platform/framework/Resources.h"
+#include "platform/framework/TextCodec.h"
 
 BOOL CString::LoadString(UINT id)
 {
@@ -11,6 +10,6 @@ BOOL CString::LoadString(UINT id)
         m_text.clear();
         return FALSE;
     }
-    m_text = QString::fromStdU16String(*text).toStdString();
+    m_text = afx::Utf8FromUtf16(*text);
     return TRUE;
 }

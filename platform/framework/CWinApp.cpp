@@ -1,33 +1,28 @@
 #include "platform/framework/CWinApp.h"
 
-#include <cstdio>
+#include <filesystem>
 
-#include <QApplication>
-#include <QFileInfo>
-
-#include "platform/framework/CDialog.h"
+#include "platform/framework/AppState.h"
 #include "platform/framework/FrameworkTexts.h"
 #include "platform/framework/Help.h"
-#include "platform/framework/MessageBox.h"
-#include "platform/framework/PlatformTexts.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinConstants.h"
 
 namespace {
-CWinApp* g_app = nullptr;
-}
+afx::AppState& State() { return afx::AppState::Get(); }
+}  // namespace
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() { return State().app; }
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_pszAppName(pszAppName ? pszAppName : ""), m_bNamed(pszAppName != nullptr), m_pPrevious(g_app)
+    : m_strAppName(pszAppName ? pszAppName : ""), m_bNamed(pszAppName != nullptr), m_pPrevious(State().app)
 {
-    g_app = this;
+    State().app = this;
 }
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this) g_app = m_pPrevious;
+    if (State().app == this) State().app = m_pPrevious;
 }
 
 const AFX_MSGMAP* CWinApp::GetThisMessageMap()
@@ -46,42 +41,26 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const { return afx::LoadIconResource(n
 
 void CWinApp::SetModulePath(const std::string& executablePath)
 {
-    const QFileInfo module(QString::fromStdString(executablePath));
-    const QString suffix = module.suffix();
-    const QString base = suffix.isEmpty() ? module.fileName() : module.completeBaseName();
-    m_pszExeName = base.toStdString();
-    if (!m_bNamed) m_pszAppName = m_pszExeName;
-    QString help = module.absoluteFilePath();
-    if (!suffix.isEmpty()) help.chop(suffix.size() + 1);
-    m_pszHelpFilePath = (help + QStringLiteral(".HLP")).toStdString();
+    // The extension is what follows the file name's last dot, whatever it is.
+    const std::string path = std::filesystem::absolute(executablePath).lexically_normal().string();
+    const std::string fileName = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = fileName.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot + 1 < fileName.size();
+    m_strExeName = hasExtension ? fileName.substr(0, dot) : fileName;
+    if (!m_bNamed) m_strAppName = m_strExeName;
+    const std::string base = hasExtension ? path.substr(0, path.size() - (fileName.size() - dot)) : path;
+    m_strHelpFilePath = base + ".HLP";
 }
 
 void CWinApp::OnHelp()
 {
-    CDialog* dialog = CDialog::ActiveDialog();
+    const afx::OpenDialog* dialog = State().ActiveDialog();
     if (!dialog) return;
-    WinHelp(HID_BASE_RESOURCE + dialog->GetTemplateId(), HELP_CONTEXT);
+    WinHelp(HID_BASE_RESOURCE + dialog->templateId, HELP_CONTEXT);
 }
 
 void CWinApp::WinHelp(unsigned long dwData, UINT nCmd)
 {
-    if (!afx::ShowHelp({m_pszHelpFilePath, nCmd, dwData})) AfxMessageBox(afx::text::kHelpFailed, MB_ICONEXCLAMATION | MB_OK);
-}
-
-int AfxWinMain(int argc, char** argv)
-{
-    CWinApp* app = AfxGetApp();
-    if (!app) {
-        std::fprintf(stderr, "Achsprobe: the program has no application object.\n");
-        return 1;
-    }
-    QApplication qt(argc, argv);
-    app->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
-    QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
-    afx::LoadPlatformTexts();
-    (void)afx::Resources();   // a broken build says so before any window opens
-    // The application runs its windows itself; FALSE means there is no
-    // further message loop to run.
-    if (app->InitInstance()) qt.exec();
-    return app->ExitInstance();
+    if (!afx::ShowHelp({m_strHelpFilePath, nCmd, dwData}))
+        State().RunMessageBox(m_strAppName, afx::text::kHelpFailed, MB_ICONEXCLAMATION | MB_OK);
 }

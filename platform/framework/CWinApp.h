@@ -23,9 +23,11 @@ public:
     void WinHelp(unsigned long dwData, UINT nCmd = 0x0001);
 
     CWnd* m_pMainWnd = nullptr;
-    std::string m_pszAppName;
-    std::string m_pszExeName;
-    std::string m_pszHelpFilePath;
+    // Held by the object itself, hence strings rather than the classic
+    // framework's pointers.
+    std::string m_strAppName;
+    std::string m_strExeName;
+    std::string m_strHelpFilePath;
 
     // Derives the names from the executable's path; done at start-up.
     void SetModulePath(const std::string& executablePath);
@@ -48,5 +50,6 @@ private:
 
 CWinApp* AfxGetApp();
 
-// The program's start: runs the application object and returns the exit code.
+// The program's start: runs the application object and returns the exit
+// code. The backend defines it, since it starts the window system.
 int AfxWinMain(int argc, char** argv);

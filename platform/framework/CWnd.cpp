@@ -2,39 +2,16 @@
 
 #include <vector>
 
-#include <QPainter>
-#include <QWidget>
-
+#include "platform/framework/AppState.h"
+#include "platform/framework/Backend.h"
 #include "platform/framework/CMenu.h"
 #include "platform/framework/FrameworkTexts.h"
-#include "platform/framework/QtIcon.h"
-#include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
 
 namespace {
-
-struct FrameworkSysCommand {
-    UINT id;
-    std::string text;
-    std::function<void()> action;
-};
-
-std::vector<FrameworkSysCommand>& FrameworkSysCommands()
-{
-    static std::vector<FrameworkSysCommand> commands;
-    return commands;
-}
-
-constexpr int kIconSize = 32;
-
+// A window exists only where a backend made it.
+afx::Backend& TheBackend() { return *afx::AppState::Get().backend; }
 }  // namespace
-
-namespace afx {
-void AddFrameworkSysCommand(UINT id, std::string text, std::function<void()> action)
-{
-    FrameworkSysCommands().push_back({id, std::move(text), std::move(action)});
-}
-}  // namespace afx
 
 CWnd::CWnd() = default;
 
@@ -74,15 +51,15 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND) return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
+    if (message == WM_COMMAND) {
+        const afx::Command command{LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)};
+        return OnCommand(command) ? 0 : DefWindowProc(message, wParam, lParam);
+    }
     if (const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0, 0)) return entry->call(this, wParam, lParam);
     return DefWindowProc(message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
-{
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-}
+BOOL CWnd::OnCommand(const afx::Command& command) { return OnCmdMsg(command.id, command.code) ? TRUE : FALSE; }
 
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 
@@ -95,7 +72,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: {
         const UINT command = static_cast<UINT>(wParam) & 0xFFF0;
         if (command == SC_CLOSE) return SendMessage(WM_CLOSE);
-        for (const auto& entry : FrameworkSysCommands()) {
+        for (const auto& entry : afx::AppState::Get().sysCommands) {
             if (entry.id == command) {
                 entry.action();
                 break;
@@ -104,19 +81,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CLOSE:
-        if (m_hWnd) m_hWnd->hide();
+        if (m_hWnd) TheBackend().HideWindow(m_hWnd);
         return 0;
     case WM_SETICON: {
         const int which = wParam == ICON_BIG ? 1 : 0;
         HICON previous = m_icons[which];
         m_icons[which] = reinterpret_cast<HICON>(lParam);
         // One icon serves both sizes here: it holds both images.
-        if (m_hWnd && m_icons[which]) m_hWnd->setWindowIcon(m_icons[which]->icon);
+        if (m_hWnd && m_icons[which]) TheBackend().SetIcon(m_hWnd, m_icons[which]);
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_ICONERASEBKGND:
-        if (auto* painter = reinterpret_cast<QPainter*>(wParam); painter && m_hWnd)
-            painter->fillRect(m_hWnd->rect(), m_hWnd->palette().window());
+        if (HDC dc = reinterpret_cast<HDC>(wParam); dc && m_hWnd) TheBackend().EraseBackground(m_hWnd, dc);
         return 1;
     default:
         (void)lParam;
@@ -129,7 +105,8 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert)
     if (!m_hWnd) return nullptr;
     if (!m_pSystemMenu || bRevert) {
         m_pSystemMenu = std::make_unique<CMenu>();
-        for (const auto& entry : FrameworkSysCommands()) m_pSystemMenu->AppendMenu(MF_STRING, entry.id, entry.text.c_str());
+        for (const auto& entry : afx::AppState::Get().sysCommands)
+            m_pSystemMenu->AppendMenu(MF_STRING, entry.id, entry.text.c_str());
         m_pSystemMenu->AppendMenu(MF_STRING, SC_CLOSE, afx::text::kSysMenuClose);
     }
     return bRevert ? nullptr : m_pSystemMenu.get();
@@ -140,49 +117,46 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
     return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 
-BOOL CWnd::IsIconic() const { return m_hWnd && m_hWnd->isMinimized(); }
-BOOL CWnd::IsWindowEnabled() const { return m_hWnd && m_hWnd->isEnabled(); }
-BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+BOOL CWnd::IsIconic() const { return m_hWnd && TheBackend().IsMinimized(m_hWnd); }
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && TheBackend().IsEnabled(m_hWnd); }
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && TheBackend().IsVisible(m_hWnd); }
 
 void CWnd::GetClientRect(CRect* rect) const
 {
     *rect = {};
-    if (m_hWnd) *rect = {0, 0, m_hWnd->width(), m_hWnd->height()};
+    if (!m_hWnd) return;
+    const afx::Size size = TheBackend().ClientSize(m_hWnd);
+    *rect = {0, 0, size.cx, size.cy};
 }
 
 void CWnd::SetWindowText(const char* text)
 {
-    if (m_hWnd) m_hWnd->setWindowTitle(QString::fromUtf8(text));
+    if (m_hWnd) TheBackend().SetWindowText(m_hWnd, text);
 }
 
-CString CWnd::GetWindowText() const
-{
-    return m_hWnd ? CString(m_hWnd->windowTitle().toStdString()) : CString();
-}
+CString CWnd::GetWindowText() const { return m_hWnd ? CString(TheBackend().GetWindowText(m_hWnd)) : CString(); }
 
 void CWnd::SetFocus()
 {
-    if (m_hWnd) m_hWnd->setFocus(Qt::OtherFocusReason);
+    if (m_hWnd) TheBackend().SetFocus(m_hWnd);
 }
 
-struct CPaintDC::Impl {
-    explicit Impl(QWidget* widget) : painter(widget) {}
-    QPainter painter;
-};
+CPaintDC::CPaintDC(CWnd* wnd) : m_hDC(wnd && wnd->m_hWnd ? TheBackend().BeginPaint(wnd->m_hWnd) : nullptr) {}
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_impl(wnd && wnd->m_hWnd ? std::make_unique<Impl>(wnd->m_hWnd) : nullptr) {}
-CPaintDC::~CPaintDC() = default;
-
-HDC CPaintDC::GetSafeHdc() const { return m_impl ? &m_impl->painter : nullptr; }
+CPaintDC::~CPaintDC()
+{
+    if (m_hDC) TheBackend().EndPaint(m_hDC);
+}
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
 {
-    if (!m_impl || !icon) return FALSE;
-    m_impl->painter.drawPixmap(x, y, icon->Pixmap(kIconSize));
+    if (!m_hDC || !icon) return FALSE;
+    TheBackend().DrawIcon(m_hDC, x, y, icon);
     return TRUE;
 }
 
 int GetSystemMetrics(int index)
 {
-    return index == SM_CXICON || index == SM_CYICON ? kIconSize : 0;
+    afx::Backend* backend = afx::AppState::Get().backend;
+    return backend ? backend->GetSystemMetrics(index) : 0;
 }

@@ -6,17 +6,22 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CString.h"
 
-class QWidget;
 class CMenu;
-
-// A window is one widget of the backend.
-using HWND = QWidget*;
 
 struct CRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
 };
+
+namespace afx {
+// WM_COMMAND, unpacked: a command, or a notification from `control`.
+struct Command {
+    UINT id = 0;
+    UINT code = 0;
+    HWND control = nullptr;
+};
+}  // namespace afx
 
 class CWnd : public CCmdTarget {
 public:
@@ -25,6 +30,8 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
+    // The window this object stands for. It does not own it: a class that
+    // makes its window (CDialog) holds that apart.
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return m_hWnd; }
     void Attach(HWND hWnd) { m_hWnd = hWnd; }
@@ -57,8 +64,8 @@ protected:
     // Passes the message being handled on to the default processing.
     LRESULT Default();
 
-    // WM_COMMAND: a command, or a notification from a control (lParam set).
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_COMMAND: a command, or a notification from a control.
+    virtual BOOL OnCommand(const afx::Command& command);
 
     // Default handlers a derived class calls to pass a message on.
     void OnSysCommand(UINT nID, LPARAM lParam);
@@ -77,7 +84,6 @@ private:
 };
 
 // Paints into a window during its WM_PAINT.
-using HDC = void*;
 class CPaintDC {
 public:
     explicit CPaintDC(CWnd* wnd);
@@ -85,12 +91,11 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
 
-    HDC GetSafeHdc() const;
+    HDC GetSafeHdc() const { return m_hDC; }
     BOOL DrawIcon(int x, int y, HICON icon);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    HDC m_hDC = nullptr;
 };
 
 int GetSystemMetrics(int index);

@@ -16,8 +16,9 @@ struct HelpRequest {
 // Starts the viewer for a request; false when it cannot be started.
 using HelpViewer = std::function<bool(const HelpRequest&)>;
 
-// The viewer the framework uses: by default the desktop's opener for the
-// file, started without a shell. Tests put their own in its place.
+// The viewer the framework uses: by default the backend's (on Qt the
+// desktop's opener for the file, started without a shell). Tests put their
+// own in its place; an empty one restores the default.
 void SetHelpViewer(HelpViewer viewer);
 bool ShowHelp(const HelpRequest& request);
 

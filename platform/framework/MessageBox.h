@@ -15,15 +15,4 @@ namespace afx {
 // application the text goes to standard error.
 void PostMessageBox(std::string text, UINT type);
 
-// Modal loops of the framework that are running now (dialogs and boxes).
-int ModalDepth();
-
-class ModalScope {
-public:
-    ModalScope();
-    ~ModalScope();
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-};
-
 }  // namespace afx

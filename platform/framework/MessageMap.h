@@ -17,6 +17,8 @@ struct AFX_MSGMAP_ENTRY {
     UINT message;
     UINT code;   // WM_COMMAND only: the notification code
     UINT id;     // WM_COMMAND only: the control or command id
+    // A command's handler takes nothing; any other message's takes its parameters.
+    void (*command)(CCmdTarget* target);
     LRESULT (*call)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 };
 
@@ -36,10 +38,7 @@ template <auto Handler> using ClassOf = typename MemberOf<decltype(Handler)>::Cl
 template <auto Handler>
 constexpr AFX_MSGMAP_ENTRY OnNotify(UINT code, UINT id)
 {
-    return {WM_COMMAND, code, id, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {
-                (static_cast<ClassOf<Handler>*>(t)->*Handler)();
-                return 0;
-            }};
+    return {WM_COMMAND, code, id, [](CCmdTarget* t) { (static_cast<ClassOf<Handler>*>(t)->*Handler)(); }, nullptr};
 }
 
 // A command (menu, accelerator or push button): void Handler().
@@ -53,7 +52,7 @@ constexpr AFX_MSGMAP_ENTRY OnCommand(UINT id)
 template <auto Handler>
 constexpr AFX_MSGMAP_ENTRY OnSysCommand()
 {
-    return {WM_SYSCOMMAND, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
+    return {WM_SYSCOMMAND, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
                 (static_cast<ClassOf<Handler>*>(t)->*Handler)(static_cast<UINT>(w), l);
                 return 0;
             }};
@@ -63,7 +62,7 @@ constexpr AFX_MSGMAP_ENTRY OnSysCommand()
 template <auto Handler>
 constexpr AFX_MSGMAP_ENTRY OnPaint()
 {
-    return {WM_PAINT, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {
+    return {WM_PAINT, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {
                 (static_cast<ClassOf<Handler>*>(t)->*Handler)();
                 return 0;
             }};
@@ -73,7 +72,7 @@ constexpr AFX_MSGMAP_ENTRY OnPaint()
 template <auto Handler>
 constexpr AFX_MSGMAP_ENTRY OnQueryDragIcon()
 {
-    return {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {
+    return {WM_QUERYDRAGICON, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {
                 return reinterpret_cast<LRESULT>((static_cast<ClassOf<Handler>*>(t)->*Handler)());
             }};
 }

@@ -466,23 +466,36 @@ std::optional<ResourceFile> ResourceFile::Parse(std::span<const std::uint8_t> da
         if (!entry.type.ordinal) continue;
         std::string why;
         const std::string what = Describe(entry.name) + ": ";
+        const std::optional<std::uint16_t> id = entry.name.ordinal;
         switch (*entry.type.ordinal) {
-        case RT_DIALOG:
-            if (!DecodeDialog(entry.data, why)) return fail("dialog " + what + why);
+        case RT_DIALOG: {
+            std::optional<DialogTemplate> dialog = DecodeDialog(entry.data, why);
+            if (!dialog) return fail("dialog " + what + why);
+            if (id) file.m_dialogs.emplace(*id, std::move(*dialog));
             break;
-        case RT_STRING:
-            if (!DecodeStringBlock(entry.data, why)) return fail("string block " + what + why);
+        }
+        case RT_STRING: {
+            auto block = DecodeStringBlock(entry.data, why);
+            if (!block) return fail("string block " + what + why);
+            if (id) file.m_stringBlocks.emplace(*id, std::vector<std::u16string>(block->begin(), block->end()));
             break;
-        case RT_VERSION:
-            if (!DecodeVersion(entry.data, why)) return fail("version block " + what + why);
+        }
+        case RT_VERSION: {
+            std::optional<VersionInfo> version = DecodeVersion(entry.data, why);
+            if (!version) return fail("version block " + what + why);
+            if (!file.m_version) file.m_version = std::move(version);
             break;
+        }
         case RT_GROUP_ICON: {
             const std::optional<std::vector<GroupEntry>> group = DecodeIconGroup(entry.data, why);
             if (!group) return fail("icon group " + what + why);
+            std::vector<IconImage> images;
             for (const GroupEntry& image : *group) {
-                if (!file.Find(RT_ICON, image.iconId))
-                    return fail("icon group " + what + "icon " + std::to_string(image.iconId) + " is missing");
+                const Entry* icon = file.Find(RT_ICON, image.iconId);
+                if (!icon) return fail("icon group " + what + "icon " + std::to_string(image.iconId) + " is missing");
+                images.push_back(MakeIconImage(image, icon->data));
             }
+            if (id) file.m_iconGroups.emplace(*id, std::move(images));
             break;
         }
         default:
@@ -502,46 +515,26 @@ const ResourceFile::Entry* ResourceFile::Find(std::uint16_t type, std::uint16_t 
 
 std::optional<DialogTemplate> ResourceFile::Dialog(std::uint16_t id) const
 {
-    const Entry* entry = Find(RT_DIALOG, id);
-    std::string why;
-    return entry ? DecodeDialog(entry->data, why) : std::nullopt;
+    const auto it = m_dialogs.find(id);
+    return it == m_dialogs.end() ? std::nullopt : std::optional(it->second);
 }
 
 // Like the platform's loader, which gives 0 for both, an empty string and a
 // missing one are the same.
 std::optional<std::u16string> ResourceFile::String(std::uint16_t id) const
 {
-    const Entry* entry = Find(RT_STRING, static_cast<std::uint16_t>(id / kStringsPerBlock + 1));
-    if (!entry) return std::nullopt;
-    std::string why;
-    auto block = DecodeStringBlock(entry->data, why);
-    if (!block || (*block)[id % kStringsPerBlock].empty()) return std::nullopt;
-    return (*block)[id % kStringsPerBlock];
+    const auto it = m_stringBlocks.find(static_cast<std::uint16_t>(id / kStringsPerBlock + 1));
+    if (it == m_stringBlocks.end() || it->second[id % kStringsPerBlock].empty()) return std::nullopt;
+    return it->second[id % kStringsPerBlock];
 }
 
 std::vector<IconImage> ResourceFile::IconGroup(std::uint16_t id) const
 {
-    std::vector<IconImage> images;
-    const Entry* entry = Find(RT_GROUP_ICON, id);
-    std::string why;
-    const auto group = entry ? DecodeIconGroup(entry->data, why) : std::nullopt;
-    if (!group) return images;
-    for (const GroupEntry& image : *group) {
-        if (const Entry* icon = Find(RT_ICON, image.iconId)) images.push_back(MakeIconImage(image, icon->data));
-    }
-    return images;
+    const auto it = m_iconGroups.find(id);
+    return it == m_iconGroups.end() ? std::vector<IconImage>{} : it->second;
 }
 
-std::optional<VersionInfo> ResourceFile::Version() const
-{
-    for (const Entry& entry : m_entries) {
-        if (entry.type.ordinal == RT_VERSION) {
-            std::string why;
-            return DecodeVersion(entry.data, why);
-        }
-    }
-    return std::nullopt;
-}
+std::optional<VersionInfo> ResourceFile::Version() const { return m_version; }
 
 std::uint16_t ResourceFile::LanguageOf(std::uint16_t type, std::uint16_t id) const
 {

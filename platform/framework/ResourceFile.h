@@ -73,8 +73,8 @@ class ResourceFile {
 public:
     // Parses the whole file. A malformed file gives std::nullopt and a
     // reason in *error (English, for the terminal). Every dialog, string
-    // block, icon group and version block is decoded here once, so that the
-    // accessors below only come back empty when a resource is absent.
+    // block, icon group and version block is decoded here once and kept, so
+    // that the accessors below only come back empty when a resource is absent.
     static std::optional<ResourceFile> Parse(std::span<const std::uint8_t> data, std::string* error = nullptr);
 
     std::optional<DialogTemplate> Dialog(std::uint16_t id) const;
@@ -92,6 +92,11 @@ private:
     };
     const Entry* Find(std::uint16_t type, std::uint16_t id) const;
     std::vector<Entry> m_entries;
+    // Decoded, by ordinal name; the first of equal names counts, as in Find.
+    std::map<std::uint16_t, DialogTemplate> m_dialogs;
+    std::map<std::uint16_t, std::vector<std::u16string>> m_stringBlocks;
+    std::map<std::uint16_t, std::vector<IconImage>> m_iconGroups;
+    std::optional<VersionInfo> m_version;
 };
 
 // The resource file that the build embeds in the program.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 
-#include "platform/framework/QtIcon.h"
+#include "platform/framework/AppState.h"
+#include "platform/framework/Backend.h"
 
 namespace afx {
 
@@ -25,19 +25,15 @@ const ResourceFile& Resources()
 
 HICON LoadIconResource(UINT id)
 {
-    static std::map<UINT, std::unique_ptr<Icon>> loaded;
+    static std::map<UINT, HICON> loaded;
+    Backend* backend = AppState::Get().backend;
+    if (!backend) return nullptr;
     auto it = loaded.find(id);
     if (it == loaded.end()) {
-        std::unique_ptr<Icon> icon;
-        for (const IconImage& image : Resources().IconGroup(static_cast<std::uint16_t>(id))) {
-            QImage decoded = QImage::fromData(image.icoFile.data(), static_cast<int>(image.icoFile.size()), "ICO");
-            if (decoded.isNull()) continue;
-            if (!icon) icon = std::make_unique<Icon>();
-            icon->icon.addPixmap(QPixmap::fromImage(decoded));
-        }
-        it = loaded.emplace(id, std::move(icon)).first;
+        const std::vector<IconImage> images = Resources().IconGroup(static_cast<std::uint16_t>(id));
+        it = loaded.emplace(id, backend->CreateIcon(images)).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
 }  // namespace afx

@@ -27,12 +27,12 @@ TEST(CWinApp, NamesItselfAndItsHelpFileAfterTheExecutable)
         SCOPED_TRACE(c.path);
         CWinApp app;
         app.SetModulePath(c.path);
-        EXPECT_EQ(app.m_pszAppName, c.name);
-        EXPECT_EQ(app.m_pszHelpFilePath, c.help);
+        EXPECT_EQ(app.m_strAppName, c.name);
+        EXPECT_EQ(app.m_strHelpFilePath, c.help);
     }
     CWinApp named("Eigener Name");
     named.SetModulePath("/opt/tools/Achsprobe");
-    EXPECT_EQ(named.m_pszAppName, "Eigener Name");
+    EXPECT_EQ(named.m_strAppName, "Eigener Name");
 }
 
 TEST(PostMessageBox, OpensOnlyOnceTheEventLoopRunsAgain)

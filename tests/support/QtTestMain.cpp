@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/CWinApp.h"
-#include "platform/framework/PlatformTexts.h"
+#include "platform/framework/qt/PlatformTexts.h"
+#include "platform/framework/qt/QtBackend.h"
 
 namespace {
 void OnWatchdog(int)
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    afx::qt::UseQtBackend();
     QApplication app(argc, argv);
     afx::LoadPlatformTexts();   // as the program does: German texts from Qt too
     if (CWinApp* winApp = AfxGetApp()) winApp->SetModulePath(QCoreApplication::applicationFilePath().toStdString());

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/Help.h"
+#include "platform/framework/qt/QtBackend.h"
 #include "res/resource.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPort.h"
@@ -53,8 +54,8 @@ protected:
     }
 
 public:
-    QWidget* Window() const { return dialog->m_hWnd; }
-    QWidget* Control(int id) const { return dialog->GetDlgItemWindow(id); }
+    QWidget* Window() const { return afx::qt::Widget(dialog->m_hWnd); }
+    QWidget* Control(int id) const { return afx::qt::Widget(dialog->GetDlgItemWindow(id)); }
     QLineEdit* Field() const { return qobject_cast<QLineEdit*>(Control(IDC_LOOP_COUNT)); }
     QComboBox* PortList() const { return qobject_cast<QComboBox*>(Control(IDC_PORT_LIST)); }
     QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }

@@ -26,7 +26,7 @@ namespace {
 
 const QString kRefusal = QStringLiteral("Geben Sie bitte eine positive ganze Zahl ein.");
 
-QString AppName() { return QString::fromStdString(AfxGetApp()->m_pszAppName); }
+QString AppName() { return QString::fromStdString(AfxGetApp()->m_strAppName); }
 
 using JogDialogTest = DialogFixture;
 
@@ -276,14 +276,15 @@ TEST(JogApp, RunsTheDialogModallyAndEndsWhenItCloses)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* dialog = static_cast<CJogDialog*>(CDialog::ActiveDialog());
         if (!dialog) return;
-        if (!dialog->m_hWnd->isActiveWindow()) {
-            dialog->m_hWnd->activateWindow();
+        QWidget* window = afx::qt::Widget(dialog->m_hWnd);
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
             return;
         }
         driver.stop();
         mainWhileRunning = AfxGetApp()->m_pMainWnd;
         testport::Watch(&dialog->Jogger());
-        dialog->GetDlgItemWindow(IDC_PLUS_Y)->setFocus(Qt::TabFocusReason);
+        afx::qt::Widget(dialog->GetDlgItemWindow(IDC_PLUS_Y))->setFocus(Qt::TabFocusReason);
         PressKey(Qt::Key_Space);
         PressKey(Qt::Key_Escape);
         testport::Watch(nullptr);

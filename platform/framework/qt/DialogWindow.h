@@ -1,23 +1,21 @@
 #pragma once
 
-// The backend's window for a CDialog: a QDialog built from the dialog
-// template, which turns Qt's events into the dialog's messages.
+// The window of a dialog: a QDialog built from the dialog template, which
+// turns Qt's events into what the dialog is told.
 
 #include <utility>
 #include <vector>
 
 #include <QDialog>
 
-#include "platform/framework/AfxTypes.h"
+#include "platform/framework/Backend.h"
 #include "platform/framework/ResourceFile.h"
-
-class CDialog;
 
 namespace afx {
 
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+    DialogWindow(DialogEvents& events, const DialogTemplate& dialogTemplate, QWidget* owner);
 
     QWidget* Control(int id) const;
     void FocusFirstTabStop();
@@ -49,7 +47,7 @@ private:
     QPoint MenuPositionFor(const QWidget* widget) const;
     int IdOf(const QObject* control) const;
 
-    CDialog& m_dialog;
+    DialogEvents& m_events;
     QPoint m_origin;   // the template's position, in pixels
     bool m_centred = false;
     std::vector<std::pair<int, QWidget*>> m_controls;

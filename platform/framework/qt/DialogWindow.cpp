@@ -1,4 +1,4 @@
-#include "platform/framework/DialogWindow.h"
+#include "platform/framework/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,11 +14,11 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "platform/framework/CDialog.h"
 #include "platform/framework/CMenu.h"
-#include "platform/framework/DialogControls.h"
-#include "platform/framework/DialogLayout.h"
 #include "platform/framework/WinConstants.h"
+#include "platform/framework/qt/DialogControls.h"
+#include "platform/framework/qt/DialogLayout.h"
+#include "platform/framework/qt/Handles.h"
 
 namespace afx {
 namespace {
@@ -37,8 +37,8 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& t, bool owned)
 
 }  // namespace
 
-DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& t, QWidget* owner)
-    : QDialog(owner, FlagsFor(t, owner != nullptr)), m_dialog(dialog)
+DialogWindow::DialogWindow(DialogEvents& events, const DialogTemplate& t, QWidget* owner)
+    : QDialog(owner, FlagsFor(t, owner != nullptr)), m_events(events)
 {
     setWindowTitle(QString::fromStdU16String(t.title));
     const QFont font = DialogFont(t);
@@ -55,7 +55,7 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& t, QWidget* ow
     auto* systemMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(MenuPositionFor(nullptr)); });
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-    QObject::connect(close, &QShortcut::activated, this, [this] { m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); });
+    QObject::connect(close, &QShortcut::activated, this, [this] { m_events.SysCommand(SC_CLOSE); });
 }
 
 void DialogWindow::AddControl(const DialogItem& item, QWidget* control)
@@ -131,7 +131,7 @@ void DialogWindow::PlaceOnScreen()
 
 void DialogWindow::Notify(int id, UINT code, QWidget* control)
 {
-    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), code), reinterpret_cast<LPARAM>(control));
+    m_events.Command(static_cast<UINT>(id), code, qt::Handle(control));
 }
 
 void DialogWindow::ReturnFocusAfterRefusal(QWidget* control)
@@ -251,16 +251,16 @@ bool DialogWindow::HandleDialogKey(QKeyEvent* event, QWidget* focus)
         if (auto* button = qobject_cast<QPushButton*>(focus); button && button->window() == this) {
             button->click();
         } else {
-            m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            m_events.Command(IDOK, BN_CLICKED, nullptr);
         }
         return true;
     case Qt::Key_Escape:
         if (modifiers != Qt::NoModifier) return false;
-        m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        m_events.Command(IDCANCEL, BN_CLICKED, nullptr);
         return true;
     case Qt::Key_F1:
         if (modifiers != Qt::NoModifier) return false;
-        m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        m_events.Command(ID_HELP, 0, nullptr);
         return true;
     default:
         return false;
@@ -274,20 +274,19 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
 
 void DialogWindow::closeEvent(QCloseEvent* event)
 {
-    // The close box and the window manager's close go the platform's way:
-    // a system command, which the dialog may see before it ends.
+    // The dialog decides whether and how it ends.
     event->ignore();
-    if (!m_dialog.m_bEnding) m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    m_events.CloseRequested();
 }
 
 void DialogWindow::reject()
 {
-    if (!m_dialog.m_bEnding) m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    m_events.CancelRequested();
 }
 
 void DialogWindow::paintEvent(QPaintEvent*)
 {
-    m_dialog.SendMessage(WM_PAINT);
+    m_events.Paint();
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -304,7 +303,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void DialogWindow::OpenSystemMenu(const QPoint& globalPos)
 {
-    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    const CMenu* menu = m_events.SystemMenu();
     if (!menu) return;
     QMenu popup(this);
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
@@ -317,7 +316,7 @@ void DialogWindow::OpenSystemMenu(const QPoint& globalPos)
     }
     QPointer<DialogWindow> self(this);
     QAction* chosen = popup.exec(globalPos);
-    if (chosen && self) m_dialog.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt());
+    if (chosen && self) m_events.SysCommand(chosen->data().toUInt());
 }
 
 }  // namespace afx

@@ -1,4 +1,4 @@
-#include "platform/framework/DialogLayout.h"
+#include "platform/framework/qt/DialogLayout.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "platform/framework/DialogLayout.h"
 #include "platform/framework/ResourceFile.h"
+#include "platform/framework/qt/DialogLayout.h"
 
 namespace afx {
 

@@ -1,4 +1,4 @@
-#include "platform/framework/DialogControls.h"
+#include "platform/framework/qt/DialogControls.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/framework/QtIcon.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinConstants.h"
+#include "platform/framework/qt/QtIcon.h"
 
 namespace afx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/framework/PlatformTexts.h"
+#include "platform/framework/qt/PlatformTexts.h"
 
 #include <cstdio>
 

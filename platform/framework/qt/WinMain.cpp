@@ -1,0 +1,29 @@
+// The program's start on Qt: the QApplication runs the application object.
+
+#include <cstdio>
+
+#include <QApplication>
+
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/Resources.h"
+#include "platform/framework/qt/PlatformTexts.h"
+#include "platform/framework/qt/QtBackend.h"
+
+int AfxWinMain(int argc, char** argv)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fprintf(stderr, "Achsprobe: the program has no application object.\n");
+        return 1;
+    }
+    afx::qt::UseQtBackend();
+    QApplication qt(argc, argv);
+    app->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
+    QCoreApplication::setApplicationName(QString::fromStdString(app->m_strAppName));
+    afx::LoadPlatformTexts();
+    (void)afx::Resources();   // a broken build says so before any window opens
+    // The application runs its windows itself; FALSE means there is no
+    // further message loop to run.
+    if (app->InitInstance()) qt.exec();
+    return app->ExitInstance();
+}

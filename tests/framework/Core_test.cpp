@@ -1,0 +1,219 @@
+// The framework's core against a backend of the test's own: no Qt is linked,
+// so this binary also shows that a second backend needs nothing else.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/framework/AppState.h"
+#include "platform/framework/Backend.h"
+#include "platform/framework/CComboBox.h"
+#include "platform/framework/CDataExchange.h"
+#include "platform/framework/CDialog.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/TextCodec.h"
+#include "platform/framework/WinConstants.h"
+#include "res/resource.h"
+
+namespace {
+
+// Windows are numbers; a control's handle is its dialog's plus its id.
+class FakeBackend final : public afx::Backend {
+public:
+    struct Box {
+        HWND owner;
+        std::string caption;
+        std::string text;
+        int modalDepth;
+    };
+    std::map<HWND, std::string> editTexts;
+    std::vector<Box> boxes;
+    std::vector<std::string> log;
+    afx::DialogEvents* events = nullptr;
+
+    static HWND Window(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
+    HWND Control(HWND dialog, int id) { return Window(reinterpret_cast<std::uintptr_t>(dialog) + 0x10000 + id); }
+
+    HWND CreateDialogWindow(afx::DialogEvents& e, const afx::DialogTemplate&, HWND) override
+    {
+        events = &e;
+        return Window(m_next += 0x100000);
+    }
+    void DestroyWindow(HWND) override { log.push_back("destroy"); }
+    HWND GetDlgItem(HWND dialog, int id) override { return Control(dialog, id); }
+    void FocusFirstTabStop(HWND) override { log.push_back("focus first"); }
+    void PlaceOnScreen(HWND) override {}
+    void RunModalLoop(HWND) override {}
+    void EndModalLoop(HWND, int result) override { log.push_back("end " + std::to_string(result)); }
+    void ReturnFocusAfterRefusal(HWND, HWND control) override { refusedControl = control; }
+    void ShowWindow(HWND) override { log.push_back("show"); }
+    void HideWindow(HWND) override {}
+    void ActivateWindow(HWND) override {}
+    void SetFocus(HWND) override {}
+    std::string GetWindowText(HWND) override { return {}; }
+    void SetWindowText(HWND, const char*) override {}
+    bool IsEnabled(HWND) override { return true; }
+    bool IsVisible(HWND) override { return true; }
+    bool IsMinimized(HWND) override { return false; }
+    afx::Size ClientSize(HWND) override { return {}; }
+    void SetIcon(HWND, HICON) override {}
+    void SetToolTip(HWND, const char*) override {}
+    std::optional<std::string> GetEditText(HWND edit) override
+    {
+        auto it = editTexts.find(edit);
+        return it == editTexts.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool SetEditText(HWND edit, const char* text) override
+    {
+        editTexts[edit] = text;
+        return true;
+    }
+    int ComboInsertString(HWND, int index, const char*) override { return index; }
+    int ComboSetCurSel(HWND, int index) override { return index; }
+    int ComboGetCurSel(HWND) override { return 1; }
+    int ComboGetCount(HWND) override { return 2; }
+    HDC BeginPaint(HWND) override { return nullptr; }
+    void EndPaint(HDC) override {}
+    void DrawIcon(HDC, int, int, HICON) override {}
+    void EraseBackground(HWND, HDC) override {}
+    int GetSystemMetrics(int) override { return 0; }
+    HICON CreateIcon(std::span<const afx::IconImage>) override { return nullptr; }
+    int MessageBox(HWND owner, const char* caption, const char* text, UINT) override
+    {
+        boxes.push_back({owner, caption, text, afx::AppState::Get().modalDepth});
+        return IDOK;
+    }
+    bool Post(std::function<void()>) override { return false; }
+    bool ShowHelp(const afx::HelpRequest&) override { return false; }
+
+    HWND refusedControl = nullptr;
+
+private:
+    std::uintptr_t m_next = 0;
+};
+
+class CountDialog : public CDialog {
+public:
+    CountDialog() : CDialog(IDD_JOG_DIALOG) {}
+    std::uint32_t count = 7;
+    CComboBox portList;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_PORT_LIST, portList);
+        DDX_Text(pDX, IDC_LOOP_COUNT, count);
+    }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.m_strAppName = "Probe";
+        afx::AppState::Get().backend = &backend;
+    }
+    void TearDown() override { afx::AppState::Get().backend = nullptr; }
+
+    FakeBackend backend;
+    CWinApp app;
+};
+
+TEST_F(CoreTest, DataExchangeReadsTheFieldOrRefusesItWithOneBoxOverTheDialog)
+{
+    CountDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    const HWND field = backend.Control(dialog.m_hWnd, IDC_LOOP_COUNT);
+    EXPECT_EQ(backend.editTexts[field], "7");
+    EXPECT_EQ(dialog.portList.m_hWnd, backend.Control(dialog.m_hWnd, IDC_PORT_LIST));
+
+    backend.editTexts[field] = "  42\t";
+    EXPECT_TRUE(dialog.UpdateData(TRUE));
+    EXPECT_EQ(dialog.count, 42u);
+    EXPECT_TRUE(backend.boxes.empty());
+
+    backend.editTexts[field] = "4\xC3\xA4" "2";   // "4ä2"
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    EXPECT_EQ(dialog.count, 42u);
+    ASSERT_EQ(backend.boxes.size(), 1u);
+    EXPECT_EQ(backend.boxes[0].owner, dialog.m_hWnd);
+    EXPECT_EQ(backend.boxes[0].caption, "Probe");
+    EXPECT_EQ(backend.boxes[0].text, "Geben Sie bitte eine positive ganze Zahl ein.");
+    EXPECT_EQ(backend.boxes[0].modalDepth, 1);
+    EXPECT_EQ(backend.refusedControl, field);
+    EXPECT_EQ(afx::AppState::Get().modalDepth, 0);
+}
+
+TEST_F(CoreTest, ANotificationDuringABoxOrAfterTheEndIsNotHandled)
+{
+    CountDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_NE(backend.events, nullptr);
+    {
+        afx::ModalScope box;
+        backend.events->Command(IDOK, BN_CLICKED, backend.Control(dialog.m_hWnd, IDOK));
+        EXPECT_EQ(dialog.GetModalResult(), -1);
+    }
+    backend.events->Command(IDCANCEL, BN_CLICKED, nullptr);
+    EXPECT_EQ(dialog.GetModalResult(), IDCANCEL);
+    // The dialog is ending: the close box adds nothing.
+    backend.log.clear();
+    backend.events->CloseRequested();
+    EXPECT_TRUE(backend.log.empty());
+}
+
+TEST_F(CoreTest, TheOpenDialogsAreTheApplicationsUntilTheirWindowsEnd)
+{
+    auto outer = std::make_unique<CountDialog>();
+    CountDialog inner;
+    ASSERT_TRUE(outer->Create());
+    ASSERT_TRUE(inner.Create());
+    EXPECT_EQ(CDialog::ActiveDialog(), &inner);
+    EXPECT_EQ(CDialog::ActiveDialogWindow(), inner.m_hWnd);
+    const HWND innerWindow = inner.m_hWnd;
+    outer.reset();
+    EXPECT_EQ(CDialog::ActiveDialogWindow(), innerWindow);
+    ASSERT_EQ(afx::AppState::Get().openDialogs.size(), 1u);
+    EXPECT_EQ(afx::AppState::Get().openDialogs[0].templateId, static_cast<UINT>(IDD_JOG_DIALOG));
+}
+
+TEST(TextCodec, ConvertsBothWaysAndReplacesWhatIsNoCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"ascii", "LPT 1", u"LPT 1"},
+        {"two and three bytes", "Schlie\xC3\x9F" "en \xE2\x89\x88", u"Schlie\u00DFen \u2248"},
+        {"four bytes, a surrogate pair", "\xF0\x9F\x94\x8C", u"\U0001F50C"},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(afx::Utf8FromUtf16(c.utf16), c.utf8);
+        EXPECT_EQ(afx::Utf16FromUtf8(c.utf8), c.utf16);
+    }
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    } broken[] = {
+        {"lone continuation byte", "a\x80z", u"a\uFFFDz"},
+        {"cut sequence", "a\xE2\x89", u"a\uFFFD\uFFFD"},
+        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(afx::Utf16FromUtf8(c.utf8), c.utf16);
+    }
+    EXPECT_EQ(afx::Utf8FromUtf16(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(afx::Utf8FromUtf16(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+}
+
+}  // namespace

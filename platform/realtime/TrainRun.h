@@ -22,7 +22,7 @@ struct TrainRun {
     Priority priority = Priority::NotPermitted;
     int policy = 0;           // SCHED_FIFO or SCHED_RR, when raised
     int level = 0;            // its priority
-    bool byBroker = false;    // raised by the broker rather than by the process
+    bool byBroker = false;    // the broker was asked
     double expectedNs = 0;
     double limitNs = 0;       // TooLong: the longest train that is raised
     LimitOwner limitOwner = LimitOwner::Kernel;

@@ -195,6 +195,7 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
 void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level)
 {
     TrainRun& run = train.m_run;
+    run.byBroker = true;
     std::string error;
     const std::optional<BrokerLimits> limits = m_pBroker->Limits(error);
     if (!limits || limits->maxLevel <= 0 || limits->rtTimeUsecMax <= 0) {

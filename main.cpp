@@ -2,6 +2,8 @@
 // layer's reports reach the user as boxes once the running train is over.
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +20,13 @@
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/SecureStart.h"
+#include "platform/realtime/TrainScheduler.h"
+#include "platform/realtimekit/RealtimeKit.h"
 #include "platform/scope/Trace.h"
 #include "platform/scope/TrainFigures.h"
 #include "platform/monitor/PortMonitor.h"
 #include "ui/TrainMeter.h"
+#include "ui/TrainPriority.h"
 
 namespace {
 
@@ -94,6 +99,12 @@ int main(int argc, char** argv)
         const port::CPortRecord* record = port::Router().Record(address);
         if (!record) return std::nullopt;
         return port::MedianEdgeSpacing(record->Log(), static_cast<std::size_t>(writes));
+    });
+    static realtime::CRealtimeKit realtimeKit;
+    realtime::Scheduler().SetBroker(&realtimeKit);
+    SetTrainPriority([](double expectedNs) -> std::function<void()> {
+        auto train = std::make_shared<realtime::CRaisedTrain>(realtime::Scheduler().Raise(expectedNs));
+        return [train] { train->Restore(); };
     });
     afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [] {
         if (g_pMonitor) g_pMonitor->Show();

@@ -3,10 +3,22 @@
 // Times a piece of work and its baseline in turns, iteration by iteration,
 // so that both see the same machine: the ratio holds up while other work
 // shares the processor, where two separate benchmarks would drift apart.
+// Each side's figure is the median of its iterations, not their sum: a
+// preemption that lands in one iteration of one side moves neither.
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+
+inline double MedianOf(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 // `beforeMeasured` runs just before each measured run, outside both times:
 // what the measured work finds done before it in real use, such as the
@@ -16,32 +28,33 @@ void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& mea
                BeforeMeasured&& beforeMeasured)
 {
     using Clock = std::chrono::steady_clock;
-    Clock::duration measuredTime{};
-    Clock::duration baselineTime{};
+    const auto ns = [](Clock::duration time) { return std::chrono::duration<double, std::nano>(time).count(); };
+    std::vector<double> measuredNs;
+    std::vector<double> baselineNs;
     bool baselineFirst = false;  // alternated, so neither always finds the caches warm
     for (auto _ : state) {
         Clock::time_point start, end;
         if (baselineFirst) {
             start = Clock::now();
             baseline();
-            baselineTime += Clock::now() - start;
+            baselineNs.push_back(ns(Clock::now() - start));
         }
         beforeMeasured();
         start = Clock::now();
         measured();
         end = Clock::now();
-        measuredTime += end - start;
+        measuredNs.push_back(ns(end - start));
         if (!baselineFirst) {
             baseline();
-            baselineTime += Clock::now() - end;
+            baselineNs.push_back(ns(Clock::now() - end));
         }
         baselineFirst = !baselineFirst;
     }
-    const double units = unitsPerIteration * static_cast<double>(state.iterations());
-    const auto ns = [](Clock::duration time) { return std::chrono::duration<double, std::nano>(time).count(); };
-    state.counters["ns_measured"] = ns(measuredTime) / units;
-    state.counters["ns_baseline"] = ns(baselineTime) / units;
-    state.counters["ratio"] = ns(measuredTime) / ns(baselineTime);
+    const double measuredMedian = MedianOf(std::move(measuredNs));
+    const double baselineMedian = MedianOf(std::move(baselineNs));
+    state.counters["ns_measured"] = measuredMedian / unitsPerIteration;
+    state.counters["ns_baseline"] = baselineMedian / unitsPerIteration;
+    state.counters["ratio"] = baselineMedian > 0 ? measuredMedian / baselineMedian : 0;
 }
 
 template <class Measured, class Baseline>

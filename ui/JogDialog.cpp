@@ -11,6 +11,7 @@
 #include "ui/InfoDialog.h"
 #include "ui/LoopCountTip.h"
 #include "ui/TrainMeter.h"
+#include "ui/TrainPriority.h"
 
 namespace {
 constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
@@ -122,9 +123,14 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     // Short enough that the counted wait's own error leaves the write's time readable.
     constexpr double kWaitThatShowsTheWriteNs = 10e3;
 
-    const auto start = Clock::now();
-    m_jogger.Jog(axis, direction);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double expectedNs = kWrites * (m_jogger.LoopCount() * m_nsPerPass + m_nsPerWrite.value_or(0));
+    double seconds = 0;
+    {
+        const CTrainPriorityScope priority(expectedNs);
+        const auto start = Clock::now();
+        m_jogger.Jog(axis, direction);
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
 
     const auto port = static_cast<std::uint16_t>(m_jogger.PortAddress());
     std::optional<double> edgeNs;

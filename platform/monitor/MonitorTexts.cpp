@@ -1,6 +1,9 @@
 #include "platform/monitor/MonitorTexts.h"
 
+#include <cstring>
+
 #include <QLocale>
+#include <sched.h>
 
 #include "figures/GermanFigures.h"
 #include "jog/wiring/ParallelPort.h"
@@ -82,6 +85,49 @@ QString StepRate(double stepsPerSecond)
 {
     if (stepsPerSecond <= 0) return QString::fromUtf8(kNone);
     return QString::fromStdString(figures::StepRate(stepsPerSecond));
+}
+
+QString Realtime(const std::optional<realtime::TrainRun>& run)
+{
+    using realtime::Priority;
+    if (!run) return QString::fromUtf8(kNone);
+    const auto text = [](const std::string& german) { return QString::fromStdString(german); };
+    switch (run->priority) {
+    case Priority::Realtime:
+        return text(std::string("ja: ") + (run->policy == SCHED_RR ? "SCHED_RR" : "SCHED_FIFO") + ", Priorität "
+                    + std::to_string(run->level) + (run->byBroker ? ", über RealtimeKit" : ""));
+    case Priority::NotPermitted:
+        if (run->byBroker) return text("nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (" + run->detail + ")");
+        if (!run->detail.empty()) return text("nein: nicht erlaubt (" + run->detail + ")");
+        return text("nein: nicht erlaubt (weder CAP_SYS_NICE noch RLIMIT_RTPRIO, kein RealtimeKit)");
+    case Priority::TooLong: {
+        const char* whose = run->limitOwner == realtime::LimitOwner::Broker ? "der Grenze von RealtimeKit"
+            : run->limitOwner == realtime::LimitOwner::Process             ? "von RLIMIT_RTTIME"
+                                                                           : "der Echtzeit-Quote des Kernels";
+        const std::string expected = run->expectedNs > 0 ? "≈ " + figures::Duration(run->expectedNs) : "Dauer unbekannt";
+        return text("nein: zu lang (" + expected + "; höchstens " + figures::Duration(run->limitNs)
+                    + ", die Hälfte " + whose + ")");
+    }
+    case Priority::Refused: return text("nein: vom Dienst abgelehnt (RealtimeKit: " + run->detail + ")");
+    case Priority::Failed: return text("nein: Umschalten fehlgeschlagen (" + std::string(std::strerror(run->error)) + ")");
+    case Priority::Cut: return text("zum Teil: an der Zeitgrenze (RLIMIT_RTTIME) auf normale Priorität gesenkt");
+    }
+    return QString::fromUtf8(kNone);
+}
+
+QString Spacing(const SpanFigures& spacing)
+{
+    if (spacing.count == 0) return QString::fromUtf8(kNone);
+    return QStringLiteral("Median ") + Time(spacing.median) + QStringLiteral(" · p99 ") + Time(spacing.p99)
+        + QStringLiteral(" · max. ") + Time(spacing.maximum);
+}
+
+QString Interruption(const SpanFigures& spacing)
+{
+    constexpr double kStall = 10;
+    if (spacing.count == 0 || spacing.median <= 0 || spacing.maximum <= kStall * spacing.median) return {};
+    return QStringLiteral("Die Fahrt wurde unterbrochen: längste Lücke ") + Time(spacing.maximum)
+        + QStringLiteral(" bei ") + Time(spacing.median) + QStringLiteral(" je Flanke");
 }
 
 }  // namespace port::monitor_texts

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QString>
 
 #include "platform/port/PortDescription.h"
+#include "platform/realtime/TrainRun.h"
 #include "platform/scope/TrainFigures.h"
 
 // What the port monitor says, in German; one place for every text.
@@ -21,6 +23,8 @@ inline constexpr const char* kDuration = "Dauer";
 inline constexpr const char* kHigh = "Impuls high";
 inline constexpr const char* kLow = "Impuls low";
 inline constexpr const char* kStepRate = "Schrittrate";
+inline constexpr const char* kRealtime = "Echtzeit";
+inline constexpr const char* kSpacing = "Flankenabstand";
 inline constexpr const char* kNone = "–";
 inline constexpr const char* kSave = "Aufzeichnung speichern...";
 inline constexpr const char* kSaveTitle = "Aufzeichnung speichern";
@@ -46,5 +50,13 @@ QString Duration(double ns);
 // "Median 15,2 µs · min. 15,0 µs · max. 18,1 µs"; the dash without a whole span.
 QString Spans(const SpanFigures& spans);
 QString StepRate(double stepsPerSecond);
+
+// "ja: SCHED_FIFO, Priorität 20"; "nein: zu lang (...)"; the dash before the first train.
+QString Realtime(const std::optional<realtime::TrainRun>& run);
+// "Median 59,0 µs · p99 61,2 µs · max. 4,20 ms"
+QString Spacing(const SpanFigures& spacing);
+// A plain warning when the longest gap is more than ten times the median
+// one: the motor stalled there. Empty otherwise.
+QString Interruption(const SpanFigures& spacing);
 
 }  // namespace port::monitor_texts

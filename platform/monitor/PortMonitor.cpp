@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/monitor/RecordingSave.h"
+#include "platform/realtime/TrainRun.h"
 
 namespace port {
 namespace {
@@ -165,6 +166,7 @@ MonitorView CPortMonitor::View() const
     for (std::uint64_t number = from; number < to; ++number) train.push_back(log.At(number));
     const std::uint8_t before = from > log.First() ? log.At(from - 1).value : lpt::kAllLow;
     view.lastTrain = MeasureTrain(train, before);
+    view.run = realtime::LastTrainRun();
     return view;
 }
 

@@ -114,6 +114,13 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
     m_pHigh = addFigure(2, text::kHigh, "high");
     m_pLow = addFigure(3, text::kLow, "low");
     m_pStepRate = addFigure(4, text::kStepRate, "stepRate");
+    m_pRealtime = addFigure(5, text::kRealtime, "realtime");
+    m_pRealtime->setWordWrap(true);
+    m_pSpacing = addFigure(6, text::kSpacing, "spacing");
+    m_pInterruption = AddLabel(grid, 7, 0, {}, QStringLiteral("interruption"));
+    grid->addWidget(m_pInterruption, 7, 0, 1, 2);
+    m_pInterruption->setWordWrap(true);
+    m_pInterruption->setStyleSheet(QStringLiteral("font-weight: bold;"));
     grid->setColumnStretch(1, 1);
 
     auto* saveButton = new QPushButton(QString::fromUtf8(text::kSave));
@@ -149,6 +156,11 @@ void CPortMonitorWindow::Show(const MonitorView& view)
     m_pHigh->setText(text::Spans(train.high));
     m_pLow->setText(text::Spans(train.low));
     m_pStepRate->setText(text::StepRate(train.stepsPerSecond));
+    m_pRealtime->setText(text::Realtime(train.writes ? view.run : std::nullopt));
+    m_pSpacing->setText(text::Spacing(train.spacing));
+    const QString interruption = text::Interruption(train.spacing);
+    m_pInterruption->setText(interruption);
+    m_pInterruption->setVisible(!interruption.isEmpty());
 }
 
 void CPortMonitorWindow::SaveRecording()
@@ -178,6 +190,10 @@ QSize CPortMonitorWindow::WantedSize()
     widest.lastTrain.high = {400, 999e6, 999e6, 999e6};
     widest.lastTrain.low = widest.lastTrain.high;
     widest.lastTrain.stepsPerSecond = 999999;
+    widest.lastTrain.spacing = {800, 999e6, 999e6, 999e6, 999e6};
+    widest.run.emplace();
+    widest.run->priority = realtime::Priority::TooLong;
+    widest.run->expectedNs = widest.run->limitNs = 999e6;
     for (auto& axis : widest.lastTrain.axes) axis = {400, 400};
     for (auto& position : widest.positions) position = -999999;
     widest.ports = m_shown.ports;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include "platform/scope/FileError.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
+#include "platform/realtime/TrainRun.h"
 #include "platform/scope/TrainFigures.h"
 
 class QGroupBox;
@@ -26,6 +28,7 @@ struct MonitorView {
     std::uint8_t lines = lpt::kAllLow;    // after the last write
     std::array<std::int64_t, lpt::kAxes> positions{};
     TrainFigures lastTrain;
+    std::optional<realtime::TrainRun> run;  // how the last train ran
 };
 
 // The port monitor's window: how each port is reached, the data lines as
@@ -63,6 +66,9 @@ private:
     QLabel* m_pHigh = nullptr;
     QLabel* m_pLow = nullptr;
     QLabel* m_pStepRate = nullptr;
+    QLabel* m_pRealtime = nullptr;
+    QLabel* m_pSpacing = nullptr;
+    QLabel* m_pInterruption = nullptr;
 };
 
 // Where a window of size `wanted` (frame included) goes near `owner`:

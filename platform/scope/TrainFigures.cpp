@@ -1,6 +1,7 @@
 #include "platform/scope/TrainFigures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,9 @@ SpanFigures Spread(std::vector<double> spans)
     figures.median = spans.size() % 2 ? spans[middle] : (spans[middle - 1] + spans[middle]) / 2;
     figures.minimum = spans.front();
     figures.maximum = spans.back();
+    // Nearest rank: a span that happened, never one made up between two.
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(spans.size())));
+    figures.p99 = spans[std::max<std::size_t>(rank, 1) - 1];
     return figures;
 }
 
@@ -40,6 +44,11 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
 
     std::vector<double> highs;
     std::vector<double> lows;
+    std::vector<double> gaps;
+    gaps.reserve(records.size());
+    for (std::size_t index = 1; index < records.size(); ++index) {
+        gaps.push_back(static_cast<double>(records[index].ns - records[index - 1].ns));
+    }
     std::optional<std::uint64_t> lastEdge;  // a span that began before the train is not measured
     std::optional<std::uint64_t> firstRise;
     std::uint64_t lastRise = 0;
@@ -66,6 +75,7 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
     }
     figures.high = Spread(std::move(highs));
     figures.low = Spread(std::move(lows));
+    figures.spacing = Spread(std::move(gaps));
     if (rises >= 2 && lastRise > *firstRise) {
         figures.stepsPerSecond = static_cast<double>(rises - 1) * 1e9 / static_cast<double>(lastRise - *firstRise);
     }

@@ -18,6 +18,7 @@ struct SpanFigures {
     double median = 0;
     double minimum = 0;
     double maximum = 0;
+    double p99 = 0;  // 99 in 100 spans are at most this long
 };
 
 struct AxisSteps {
@@ -31,6 +32,7 @@ struct TrainFigures {
     double durationNs = 0;         // from the first write to the last
     SpanFigures high;              // a pulse: some step line high, from the rise to the fall
     SpanFigures low;               // every step line low, from a fall to the next rise
+    SpanFigures spacing;           // from each write to the next: how evenly the edges came
     double stepsPerSecond = 0;     // pulses from the first rise to the last; 0 with fewer than two
     std::array<AxisSteps, lpt::kAxes> axes{};
 };

@@ -31,6 +31,7 @@
 #include "platform/scope/RecordingFile.h"
 #include "platform/monitor/PortMonitor.h"
 #include "platform/monitor/RecordingSave.h"
+#include "platform/realtime/TrainRun.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
 #include "tests/support/FileSizeLimit.h"
@@ -112,8 +113,14 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     EXPECT_EQ(Text("way2"), "noch nicht angesprochen, der Weg wird beim ersten Schreiben gewählt");
     EXPECT_EQ(Text("writes"), "–");
 
+    realtime::TrainRun run;
+    run.priority = realtime::Priority::Realtime;
+    run.policy = SCHED_FIFO;
+    run.level = 20;
+    realtime::SetLastTrainRun(run);
     m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
     EXPECT_EQ(Text("writes"), "–") << "nothing of the monitor runs before the loop does";
+    EXPECT_EQ(Text("realtime"), "–");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs)) << Text("writes").toStdString();
     EXPECT_EQ(Text("positionX"), "0");
     EXPECT_EQ(Text("positionY"), "-400");
@@ -124,6 +131,9 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     EXPECT_TRUE(spread.match(Text("high")).hasMatch()) << Text("high").toStdString();
     EXPECT_TRUE(spread.match(Text("low")).hasMatch()) << Text("low").toStdString();
     EXPECT_TRUE(Text("stepRate").endsWith(" Schritte/s")) << Text("stepRate").toStdString();
+    EXPECT_EQ(Text("realtime"), "ja: SCHED_FIFO, Priorität 20");
+    const QRegularExpression spacing(QStringLiteral("^Median [\\d.,]+ µs · p99 [\\d.,]+ .s · max\\. [\\d.,]+ .?s$"));
+    EXPECT_TRUE(spacing.match(Text("spacing")).hasMatch()) << Text("spacing").toStdString();
 
     // The lamps follow the lines, each under its connector pin.
     WritePortByte(kLpt1, 0x0C);

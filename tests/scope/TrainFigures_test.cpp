@@ -80,4 +80,34 @@ TEST(TrainFigures, FromTheTimeStampsOfAHandMadeRecord)
     }
 }
 
+TEST(TrainFigures, TheSpacingOfAllEdgesWithItsP99AndItsLongestGap)
+{
+    // Even gaps with `long` gaps of 4000 ns among them, in the middle of the train.
+    const auto gaps = [](std::size_t even, std::size_t longGaps) {
+        std::vector<std::uint64_t> spans(even, 10);
+        spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(even / 2), longGaps, 4000);
+        return spans;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> gaps;
+        Span spacing;
+        double p99;
+    } kCases[] = {
+        {"one preemption in a hundred gaps: the maximum, not the p99", gaps(99, 1), {100, 10, 10, 4000}, 10},
+        {"two in a hundred", gaps(98, 2), {100, 10, 10, 4000}, 4000},
+        {"one gap", gaps(0, 1), {1, 4000, 4000, 4000}, 4000},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WriteRecord> records{{1000, 0x02}};
+        for (std::size_t index = 0; index < c.gaps.size(); ++index) {
+            records.push_back({records.back().ns + c.gaps[index], static_cast<std::uint8_t>(index % 2 ? 0x02 : 0x00)});
+        }
+        const port::TrainFigures figures = port::MeasureTrain(records);
+        EXPECT_EQ(Tie(figures.spacing), Tie(c.spacing));
+        EXPECT_EQ(figures.spacing.p99, c.p99);
+    }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ std::string LayerOf(const std::string& path)
 {
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
-        "platform/scope", "platform/monitor",
+        "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor",
         "platform/framework/qt", "platform/framework", "res", "ui"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
@@ -81,7 +81,10 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         // Windows' own ways to a port and to a file: beside the shared code, never included by it.
         {"platform/port/win32", {"platform/port", "jog/wiring", "jog/PortOutput.h"}},
         {"platform/scope/win32", {"platform/scope", "platform/port"}},
-        {"platform/monitor", {"platform/scope", "platform/port", "jog/wiring", "figures"}},
+        // A train's priority stands alone; the monitor shows how the last train ran.
+        {"platform/realtime", {}},
+        {"platform/realtimekit", {"platform/realtime"}},
+        {"platform/monitor", {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "figures"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
         {"res", {"platform/framework"}},
@@ -100,7 +103,8 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
 
 TEST(Layering, QtStaysOutOfTheEngineTheDialogsAndTheHardwareLayers)
 {
-    for (const Include& include : IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope"})) {
+    for (const Include& include :
+         IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope", "platform/realtime"})) {
         EXPECT_FALSE(include.target.rfind("Q", 0) == 0 || include.target.rfind("qt", 0) == 0)
             << include.file << " includes " << include.target;
     }

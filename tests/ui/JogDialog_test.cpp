@@ -7,6 +7,7 @@
 #include "platform/framework/CWinApp.h"
 #include "tests/ui/DialogFixture.h"
 #include "ui/TrainMeter.h"
+#include "ui/TrainPriority.h"
 
 using testsupport::PressKey;
 
@@ -209,6 +210,33 @@ TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyF
     testsupport::Click(Button(IDC_PLUS_X));
     EXPECT_EQ(Field()->toolTip(), "≈ 0,0400 µs je Flanke · ≈ 12.500.000 Schritte/s\n"
                                   "Letzte Fahrt: 0,0400 µs je Flanke (Median) · 12.500.000 Schritte/s");
+}
+
+TEST_F(JogDialogTest, EachTrainAndOnlyTheTrainRunsUnderThePriorityItsExpectedLengthGets)
+{
+    // What was written when the priority was raised and when it was put back.
+    std::vector<std::pair<double, std::size_t>> raised;
+    std::vector<std::size_t> restored;
+    struct Uninstall {
+        ~Uninstall() { SetTrainPriority({}); }
+    } uninstall;
+    SetTrainPriority([&](double expectedNs) -> std::function<void()> {
+        raised.emplace_back(expectedNs, testport::Writes().size());
+        return [&] { restored.push_back(testport::Writes().size()); };
+    });
+    testport::Writes().clear();
+    testsupport::Click(Button(IDC_PLUS_X));   // at 200000
+    EnterInField("0");
+    PressKey(Qt::Key_Tab);
+    testsupport::Click(Button(IDC_MINUS_Y));
+
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[0].second, 0u);
+    EXPECT_EQ(raised[1].second, 800u);
+    EXPECT_EQ(restored, (std::vector<std::size_t>{800, 1600}));
+    // 800 waits of 200000 passes: the same pass time makes both, whatever it is.
+    EXPECT_GT(raised[0].first, 0);
+    EXPECT_LT(raised[1].first, raised[0].first / 1000);
 }
 
 TEST_F(JogDialogTest, EnterEndsTheDialogOnlyWithAReadableCount)

@@ -1,0 +1,240 @@
+#include "platform/realtime/TrainScheduler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+namespace realtime {
+namespace {
+
+// Where the kernel does not throttle (sched_rt_runtime_us = -1), a train
+// keeps to its usual share of the period all the same.
+constexpr double kUnthrottledShare = 0.95;
+constexpr double kDefaultPeriodUs = 1e6;
+// An estimate off by this factor still ends before the time limit.
+constexpr double kMargin = 2.0;
+// A real-time thread's RLIMIT_RTTIME count starts again only when it wakes
+// from a sleep as a real-time thread: without this nap, trains with the
+// event loop between them would add up until the limit kills.
+constexpr timespec kNap{0, 100'000};
+
+// The raised thread, for the SIGXCPU handler; 0 between trains.
+std::atomic<pid_t> g_trainThread{0};
+std::atomic<bool> g_cut{false};
+std::atomic<const RealtimeCalls*> g_calls{nullptr};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+int LowerToNormal(const RealtimeCalls& calls, pid_t thread, int policy, const sched_param& param)
+{
+    if (calls.setScheduler(thread, policy, &param) == 0) return 0;
+    // A broker's thread keeps SCHED_RESET_ON_FORK, which only a privileged
+    // thread may clear.
+    if (errno != EPERM) return -1;
+    return calls.setScheduler(thread, policy | SCHED_RESET_ON_FORK, &param);
+}
+
+// The train overran its time limit: it goes on at normal priority.
+void OnTimeLimit(int signal)
+{
+    const int savedErrno = errno;
+    const pid_t thread = g_trainThread.load();
+    const RealtimeCalls* calls = g_calls.load();
+    if (thread == 0 || !calls) {
+        // Not ours (RLIMIT_CPU): what the signal would have done.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    const sched_param normal{};
+    LowerToNormal(*calls, thread, SCHED_OTHER, normal);
+    g_cut = true;
+    errno = savedErrno;
+}
+
+long long Unlimited(rlim_t value) { return value == RLIM_INFINITY ? -1 : static_cast<long long>(value); }
+
+}  // namespace
+
+CRaisedTrain::CRaisedTrain(CRaisedTrain&& other) noexcept
+    : m_calls(other.m_calls)
+    , m_run(std::move(other.m_run))
+    , m_raised(other.m_raised)
+    , m_done(other.m_done)
+    , m_policy(other.m_policy)
+    , m_param(other.m_param)
+{
+    other.m_done = true;
+}
+
+CRaisedTrain::~CRaisedTrain() { Restore(); }
+
+void CRaisedTrain::Restore()
+{
+    if (m_done) return;
+    m_done = true;
+    if (m_raised) {
+        m_calls->sleep(&kNap);
+        LowerToNormal(*m_calls, 0, m_policy, m_param);
+        g_trainThread = 0;
+        if (g_cut.exchange(false)) m_run.priority = Priority::Cut;
+    }
+    SetLastTrainRun(m_run);
+}
+
+CTrainScheduler::CTrainScheduler(const RealtimeCalls& calls, CRealtimeBroker* broker)
+    : m_calls(&calls)
+    , m_pBroker(broker)
+{
+}
+
+void CTrainScheduler::StartOver(const RealtimeCalls& calls, CRealtimeBroker* broker)
+{
+    m_calls = &calls;
+    m_pBroker = broker;
+    m_bHandlerInstalled = false;
+}
+
+bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run)
+{
+    rlimit limit{};
+    if (m_calls->getLimit(RLIMIT_RTTIME, &limit) != 0) {
+        run.priority = Priority::Failed;
+        run.error = errno;
+        return false;
+    }
+    rlimit bounded = limit;
+    if (hardUs >= 0 && (limit.rlim_max == RLIM_INFINITY || Unlimited(limit.rlim_max) > hardUs)) {
+        bounded.rlim_max = static_cast<rlim_t>(hardUs);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || Unlimited(limit.rlim_cur) > softUs) {
+        bounded.rlim_cur = static_cast<rlim_t>(softUs);
+    }
+    bounded.rlim_cur = std::min(bounded.rlim_cur, bounded.rlim_max);
+    if ((bounded.rlim_cur != limit.rlim_cur || bounded.rlim_max != limit.rlim_max)
+        && m_calls->setLimit(RLIMIT_RTTIME, &bounded) != 0) {
+        run.priority = Priority::Failed;
+        run.error = errno;
+        return false;
+    }
+    if (!m_bHandlerInstalled) {
+        g_calls = m_calls;
+        if (m_calls->onSignal(SIGXCPU, &OnTimeLimit) != 0) {
+            run.priority = Priority::Failed;
+            run.error = errno;
+            return false;
+        }
+        m_bHandlerInstalled = true;
+    }
+    return true;
+}
+
+CRaisedTrain CTrainScheduler::Raise(double expectedNs)
+{
+    CRaisedTrain train(m_calls, TrainRun{});
+    TrainRun& run = train.m_run;
+    run.expectedNs = expectedNs;
+
+    // What a real-time thread may take in one go, in microseconds.
+    long long runtimeUs = -1;
+    long long periodUs = 0;
+    if (m_calls->readNumber(kRtPeriodFile, &periodUs) != 0 || periodUs <= 0) periodUs = kDefaultPeriodUs;
+    if (m_calls->readNumber(kRtRuntimeFile, &runtimeUs) != 0) runtimeUs = -1;
+    if (runtimeUs == 0) {
+        run.priority = Priority::NotPermitted;
+        run.detail = "sched_rt_runtime_us = 0";
+        return train;
+    }
+    double allowanceUs = runtimeUs > 0 ? runtimeUs : kUnthrottledShare * periodUs;
+    run.limitOwner = LimitOwner::Kernel;
+    rlimit rtTime{};
+    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTime) == 0 && rtTime.rlim_cur != RLIM_INFINITY
+        && static_cast<double>(rtTime.rlim_cur) < allowanceUs) {
+        allowanceUs = static_cast<double>(rtTime.rlim_cur);
+        run.limitOwner = LimitOwner::Process;
+    }
+    run.limitNs = allowanceUs * 1e3 / kMargin;
+    if (!(expectedNs <= run.limitNs)) {
+        run.priority = Priority::TooLong;
+        return train;
+    }
+
+    int level = kLevel;
+    rlimit rtPrio{};
+    if (m_calls->getLimit(RLIMIT_RTPRIO, &rtPrio) == 0 && rtPrio.rlim_cur != RLIM_INFINITY && rtPrio.rlim_cur > 0) {
+        level = std::min<int>(level, static_cast<int>(rtPrio.rlim_cur));
+    }
+    train.m_policy = m_calls->getScheduler(0);
+    if (train.m_policy < 0 || m_calls->getParam(0, &train.m_param) != 0) {
+        run.priority = Priority::Failed;
+        run.error = errno;
+        return train;
+    }
+    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), -1, run)) return train;
+
+    const sched_param param{level};
+    g_trainThread = m_calls->threadId();
+    if (m_calls->setScheduler(0, SCHED_FIFO, &param) == 0) {
+        train.m_raised = true;
+        run = {Priority::Realtime, SCHED_FIFO, level, false, expectedNs, run.limitNs, run.limitOwner, 0, {}};
+        return train;
+    }
+    const int error = errno;
+    g_trainThread = 0;
+    if (error != EPERM) {
+        run.priority = Priority::Failed;
+        run.error = error;
+        return train;
+    }
+    run.priority = Priority::NotPermitted;
+    if (m_pBroker) RaiseByBroker(train, allowanceUs, level);
+    return train;
+}
+
+void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level)
+{
+    TrainRun& run = train.m_run;
+    run.byBroker = true;
+    std::string error;
+    const std::optional<BrokerLimits> limits = m_pBroker->Limits(error);
+    if (!limits || limits->maxLevel <= 0 || limits->rtTimeUsecMax <= 0) {
+        run.priority = Priority::NotPermitted;
+        run.detail = limits ? "MaxRealtimePriority 0" : error;
+        return;
+    }
+    if (limits->rtTimeUsecMax < allowanceUs) {
+        allowanceUs = static_cast<double>(limits->rtTimeUsecMax);
+        run.limitNs = allowanceUs * 1e3 / kMargin;
+        run.limitOwner = LimitOwner::Broker;
+    }
+    if (!(run.expectedNs <= run.limitNs)) {
+        run.priority = Priority::TooLong;
+        return;
+    }
+    // It grants only to a process whose RLIMIT_RTTIME is within its own.
+    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), limits->rtTimeUsecMax, run)) return;
+    level = std::min(level, limits->maxLevel);
+    const pid_t thread = m_calls->threadId();
+    g_trainThread = thread;
+    const std::string refusal = m_pBroker->MakeThreadRealtime(thread, level);
+    if (!refusal.empty()) {
+        g_trainThread = 0;
+        run.priority = Priority::Refused;
+        run.detail = refusal;
+        return;
+    }
+    train.m_raised = true;
+    run.priority = Priority::Realtime;
+    run.policy = SCHED_RR;
+    run.level = level;
+    run.byBroker = true;
+}
+
+CTrainScheduler& Scheduler()
+{
+    static CTrainScheduler scheduler;
+    return scheduler;
+}
+
+}  // namespace realtime

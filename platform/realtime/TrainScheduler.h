@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sched.h>
+
+#include "platform/realtime/RealtimeBroker.h"
+#include "platform/realtime/RealtimeCalls.h"
+#include "platform/realtime/TrainRun.h"
+
+namespace realtime {
+
+class CTrainScheduler;
+
+// A train's priority while it runs: raised (or not) when made, put back
+// when destroyed, however the train ended.
+class CRaisedTrain {
+public:
+    CRaisedTrain(CRaisedTrain&& other) noexcept;
+    CRaisedTrain& operator=(CRaisedTrain&&) = delete;
+    CRaisedTrain(const CRaisedTrain&) = delete;
+    ~CRaisedTrain();
+
+    // Puts the thread back as it was and records the run; once.
+    void Restore();
+    const TrainRun& Run() const { return m_run; }
+
+private:
+    friend class CTrainScheduler;
+    CRaisedTrain(const RealtimeCalls* calls, TrainRun run) : m_calls(calls), m_run(std::move(run)) {}
+
+    const RealtimeCalls* m_calls;
+    TrainRun m_run;
+    bool m_raised = false;
+    bool m_done = false;
+    int m_policy = SCHED_OTHER;
+    sched_param m_param{};
+};
+
+// Decides whether a train may run in real time and raises its thread.
+//
+// A train runs real-time only when the process may (CAP_SYS_NICE or an
+// RLIMIT_RTPRIO above zero) or the broker grants it, and only when its
+// expected length fits twice into what a real-time thread may take in one
+// go: the kernel's throttling (sched_rt_runtime_us of each
+// sched_rt_period_us), RLIMIT_RTTIME and the broker's limit. The margin
+// covers an estimate that is off by half; beyond it RLIMIT_RTTIME's soft
+// limit, which is always set for the train, sends SIGXCPU, and the handler
+// lowers the thread to normal priority instead of letting it kill us.
+class CTrainScheduler {
+public:
+    // The priority of a raised train: above every normal thread, below the
+    // kernel's interrupt threads (50), so the machine keeps its input.
+    static constexpr int kLevel = 20;
+
+    explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
+
+    void StartOver(const RealtimeCalls& calls, CRealtimeBroker* broker);
+    void SetBroker(CRealtimeBroker* broker) { m_pBroker = broker; }
+
+    // expectedNs: the train's length at normal speed, from the measured pass time.
+    CRaisedTrain Raise(double expectedNs);
+
+private:
+    bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
+    void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
+
+    const RealtimeCalls* m_calls;
+    CRealtimeBroker* m_pBroker;
+    bool m_bHandlerInstalled = false;
+};
+
+// The program's scheduler, over the real kernel; main installs the broker.
+CTrainScheduler& Scheduler();
+
+}  // namespace realtime

@@ -1,0 +1,121 @@
+// What the monitor says of the last train: how it ran, how evenly its edges
+// came, and a warning where it stalled, from hand-made records and runs.
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/monitor/MonitorTexts.h"
+#include "platform/scope/TrainFigures.h"
+
+namespace {
+
+namespace text = port::monitor_texts;
+using realtime::LimitOwner;
+using realtime::Priority;
+using realtime::TrainRun;
+
+// A train whose edges follow each other by `gaps`, in nanoseconds.
+std::vector<port::WriteRecord> Edges(const std::vector<std::uint64_t>& gaps)
+{
+    std::vector<port::WriteRecord> records{{5000, 0x02}};
+    for (std::size_t index = 0; index < gaps.size(); ++index) {
+        records.push_back({records.back().ns + gaps[index], static_cast<std::uint8_t>(index % 2 ? 0x02 : 0x00)});
+    }
+    return records;
+}
+
+std::vector<std::uint64_t> EvenWith(std::uint64_t gap)
+{
+    std::vector<std::uint64_t> gaps(199, 59000);
+    gaps.insert(gaps.begin() + 100, gap);
+    return gaps;
+}
+
+TEST(MonitorTexts, TheSpacingAndAWarningWhereTheTrainStalled)
+{
+    const struct {
+        const char* name;
+        std::vector<port::WriteRecord> records;
+        const char* spacing;
+        const char* warning;
+    } kCases[] = {
+        {"even", Edges(EvenWith(59000)), "Median 59,0 µs · p99 59,0 µs · max. 59,0 µs", ""},
+        {"one preemption of 4.2 ms", Edges(EvenWith(4'200'000)), "Median 59,0 µs · p99 59,0 µs · max. 4,20 ms",
+         "Die Fahrt wurde unterbrochen: längste Lücke 4,20 ms bei 59,0 µs je Flanke"},
+        {"ten times the median is no stall yet", Edges(EvenWith(590'000)),
+         "Median 59,0 µs · p99 59,0 µs · max. 590 µs", ""},
+        {"just over ten times is", Edges(EvenWith(591'000)), "Median 59,0 µs · p99 59,0 µs · max. 591 µs",
+         "Die Fahrt wurde unterbrochen: längste Lücke 591 µs bei 59,0 µs je Flanke"},
+        {"a clock too coarse for the edges tells no stall", Edges({0, 0, 0, 1000, 0}),
+         "Median 0,000 µs · p99 1,00 µs · max. 1,00 µs", ""},
+        {"one write: no spacing", Edges({}), "–", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const port::TrainFigures figures = port::MeasureTrain(c.records);
+        EXPECT_EQ(text::Spacing(figures.spacing).toStdString(), c.spacing);
+        EXPECT_EQ(text::Interruption(figures.spacing).toStdString(), c.warning);
+    }
+}
+
+TEST(MonitorTexts, WhetherTheTrainRanInRealTimeAndIfNotWhy)
+{
+    const auto run = [](Priority priority) {
+        TrainRun made;
+        made.priority = priority;
+        return made;
+    };
+    TrainRun fifo = run(Priority::Realtime);
+    fifo.policy = SCHED_FIFO;
+    fifo.level = 20;
+    TrainRun broker = fifo;
+    broker.policy = SCHED_RR;
+    broker.level = 15;
+    broker.byBroker = true;
+    TrainRun unreachable = run(Priority::NotPermitted);
+    unreachable.byBroker = true;
+    unreachable.detail = "org.freedesktop.DBus.Error.ServiceUnknown";
+    TrainRun noShare = run(Priority::NotPermitted);
+    noShare.detail = "sched_rt_runtime_us = 0";
+    TrainRun tooLong = run(Priority::TooLong);
+    tooLong.expectedNs = 1.2e9;
+    tooLong.limitNs = 475e6;
+    TrainRun tooLongForBroker = tooLong;
+    tooLongForBroker.expectedNs = 150e6;
+    tooLongForBroker.limitNs = 100e6;
+    tooLongForBroker.limitOwner = LimitOwner::Broker;
+    TrainRun refused = run(Priority::Refused);
+    refused.detail = "Operation not permitted";
+    TrainRun failed = run(Priority::Failed);
+    failed.error = EINVAL;
+
+    const struct {
+        std::optional<TrainRun> run;
+        const char* shown;
+    } kCases[] = {
+        {std::nullopt, "–"},
+        {fifo, "ja: SCHED_FIFO, Priorität 20"},
+        {broker, "ja: SCHED_RR, Priorität 15, über RealtimeKit"},
+        {run(Priority::NotPermitted), "nein: nicht erlaubt (weder CAP_SYS_NICE noch RLIMIT_RTPRIO, kein RealtimeKit)"},
+        {unreachable,
+         "nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (org.freedesktop.DBus.Error.ServiceUnknown)"},
+        {noShare, "nein: nicht erlaubt (sched_rt_runtime_us = 0)"},
+        {tooLong, "nein: zu lang (≈ 1,20 s; höchstens 475 ms, die Hälfte der Echtzeit-Quote des Kernels)"},
+        {tooLongForBroker, "nein: zu lang (≈ 150 ms; höchstens 100 ms, die Hälfte der Grenze von RealtimeKit)"},
+        {refused, "nein: vom Dienst abgelehnt (RealtimeKit: Operation not permitted)"},
+        {failed, "nein: Umschalten fehlgeschlagen (Invalid argument)"},
+        {run(Priority::Cut), "zum Teil: an der Zeitgrenze (RLIMIT_RTTIME) auf normale Priorität gesenkt"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(text::Realtime(c.run).toStdString(), c.shown);
+    }
+}
+
+}  // namespace

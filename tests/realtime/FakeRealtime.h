@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/realtime/RealtimeBroker.h"
+#include "platform/realtime/RealtimeCalls.h"
+
+// A kernel for the real-time seam that answers as the test scripts it and
+// keeps the thread's policy and limits to itself: the test process never
+// changes its own.
+namespace fakert {
+
+struct Script {
+    long long runtimeUs = 950000;   // sched_rt_runtime_us
+    long long periodUs = 1000000;   // sched_rt_period_us
+    bool procReadable = true;
+    rlimit rtTime{RLIM_INFINITY, RLIM_INFINITY};
+    rlimit rtPrio{0, 0};
+    int raiseError = 0;             // errno for a switch to a real-time policy
+    int getSchedulerError = 0;
+    int setLimitError = 0;
+};
+
+struct State {
+    // "setscheduler SCHED_FIFO 20", "setrlimit RTTIME 950000 inf", "sigaction SIGXCPU", "sleep 100000 ns", ...
+    std::vector<std::string> calls;
+    int policy = 0;          // the thread's, SCHED_RESET_ON_FORK included
+    int level = 0;
+    rlimit rtTime{};
+    void (*handler)(int) = nullptr;
+    std::function<void()> onSetScheduler;  // runs at each switch, before it is logged
+};
+
+void Reset(const Script& script = {});
+State& Thread();
+const realtime::RealtimeCalls& Calls();
+// The thread id the fake kernel gives.
+inline constexpr pid_t kThread = 4242;
+
+// A broker that answers as scripted and logs into the same calls; a grant
+// switches the fake thread to SCHED_RR with SCHED_RESET_ON_FORK, as RealtimeKit does.
+class CBroker : public realtime::CRealtimeBroker {
+public:
+    std::optional<realtime::BrokerLimits> limits = realtime::BrokerLimits{20, 200000};
+    std::string unreachable = "org.freedesktop.DBus.Error.ServiceUnknown";
+    std::string refusal;
+
+    std::optional<realtime::BrokerLimits> Limits(std::string& error) override;
+    std::string MakeThreadRealtime(pid_t thread, int level) override;
+};
+
+}  // namespace fakert

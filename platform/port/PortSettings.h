@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "jog/ParallelPort.h"
 
@@ -33,6 +34,13 @@ struct PortSettings {
     std::string modeError;  // the mode was malformed: every port is simulated
     std::array<PortOverride, 2> lpt;  // [0] LPT 1, [1] LPT 2
 };
+
+// "auto", "ppdev", "direct" or "sim"; nothing for any other text.
+std::optional<PortMode> ParsePortMode(std::string_view text);
+
+// A device or an I/O base; a malformed one's error says why in words that
+// follow the setting's name ("is neither a ppdev device ...").
+PortOverride ParseLpt(std::string_view text);
 
 // Each argument is a variable's value; nullptr and "" both mean unset.
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);

@@ -79,6 +79,14 @@ PortOverride ParseLpt(std::string_view text)
     return result;
 }
 
+std::string OptionOf(std::string_view variable)
+{
+    for (std::size_t index = 0; index < kLptVariables.size(); ++index) {
+        if (variable == kLptVariables[index]) return kLptOptions[index];
+    }
+    return std::string(variable);
+}
+
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2)
 {
     PortSettings settings;

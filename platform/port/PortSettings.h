@@ -12,6 +12,8 @@ namespace port {
 
 inline constexpr const char* kModeVariable = "ACHSPROBE_PORT";
 inline constexpr std::array<const char*, 2> kLptVariables = {"ACHSPROBE_LPT1", "ACHSPROBE_LPT2"};
+// The command line's options for the same settings.
+inline constexpr std::array<const char*, 2> kLptOptions = {"--lpt1", "--lpt2"};
 // The file that keeps every write of the run as a waveform.
 inline constexpr const char* kTraceVariable = "ACHSPROBE_TRACE";
 
@@ -41,6 +43,9 @@ std::optional<PortMode> ParsePortMode(std::string_view text);
 // A device or an I/O base; a malformed one's error says why in words that
 // follow the setting's name ("is neither a ppdev device ...").
 PortOverride ParseLpt(std::string_view text);
+
+// The option that stands for an LPT variable: "--lpt1" for ACHSPROBE_LPT1.
+std::string OptionOf(std::string_view variable);
 
 // Each argument is a variable's value; nullptr and "" both mean unset.
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);

@@ -7,6 +7,7 @@ set -euo pipefail
 achsprobe_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
+  librsvg2-bin
   binutils-mingw-w64-i686
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -7,7 +7,9 @@
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-achsprobe_install_missing sigrok-cli   # reads back the recorded waveforms
+# sigrok-cli and gtkwave read back the recorded waveforms; desktop-file-utils
+# and appstream check the installed desktop entry and metainfo.
+achsprobe_install_missing sigrok-cli gtkwave desktop-file-utils appstream
 achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
 ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "cli/CommandLine.h"
 
 #include "jog/wiring/ParallelPort.h"
 #include "platform/framework/CWinApp.h"
@@ -67,14 +70,15 @@ namespace {
 // A process with more rights than its user gives them up before Qt reads
 // its environment; the port rights it keeps are not passed on to a child
 // (ioperm's survive fork and exec), so the help viewer is not started.
-bool StartWithTheUsersRights()
+bool StartWithTheUsersRights(const cli::CommandLine& line)
 {
     port::SetReporter([](const std::string& text) { g_earlyReports.push_back(text); });
     const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), port::KernelRights());
     if (!start.secure) return true;
     for (const std::string& name : start.ignored) {
+        const bool option = name == port::kTraceVariable && line.Sets(name);
         std::fprintf(stderr, "Achsprobe: %s is ignored: the program runs with more rights than its user.\n",
-                     name.c_str());
+                     option ? "--trace" : name.c_str());
     }
     if (!start.error.empty()) {
         for (const std::string& text : g_earlyReports) std::fprintf(stderr, "Achsprobe: %s\n", text.c_str());
@@ -93,7 +97,15 @@ bool StartWithTheUsersRights()
 
 int main(int argc, char** argv)
 {
-    if (!StartWithTheUsersRights()) return 1;
+    // Before anything reads the environment: the options take the variables' place.
+    const cli::CommandLine line = cli::ParseCommandLine({argv, argv + argc});
+    if (line.exitStatus) {
+        std::fputs(line.output.c_str(), stdout);
+        std::fputs(line.error.c_str(), stderr);
+        return *line.exitStatus;
+    }
+    cli::ApplyEnvironment(line);
+    if (!StartWithTheUsersRights(line)) return 1;
     port::SetReporter([](const std::string& text) { afx::PostMessageBox(text, MB_ICONEXCLAMATION | MB_OK); });
     SetTrainMeter([](std::uint16_t address, int writes) -> std::optional<double> {
         const port::CPortRecord* record = port::Router().Record(address);
@@ -109,5 +121,8 @@ int main(int argc, char** argv)
     afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [] {
         if (g_pMonitor) g_pMonitor->Show();
     });
-    return AfxWinMain(argc, argv);
+    // The desktop finds the icon and name through the installed entry.
+    QGuiApplication::setDesktopFileName(ACHSPROBE_DESKTOP_ID);
+    // Every argument is ours and read: none goes on to Qt.
+    return AfxWinMain(1, argv);
 }

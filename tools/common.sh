@@ -4,12 +4,15 @@
 # Quick when everything is there. Extra packages may be named as arguments.
 set -euo pipefail
 
+# What building the program needs; the tests and benchmarks need
+# achsprobe_test_packages too.
 achsprobe_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
+  librsvg2-bin
   binutils-mingw-w64-i686
-  libgtest-dev libgmock-dev libbenchmark-dev
 )
+achsprobe_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
 
 achsprobe_install_missing() {
   local missing=() pkg
@@ -31,13 +34,15 @@ achsprobe_install_missing() {
     --no-install-recommends "${missing[@]}" >&2
 }
 
-# Configures the build folder ($ACHSPROBE_BUILD_DIR, default build/) and
-# builds the given targets (all when none), on both cores.
+# Configures the build folder ($ACHSPROBE_BUILD_DIR, default build/) with the
+# options in achsprobe_configure, and builds the given targets (all when
+# none), on both cores.
+achsprobe_configure=()
 achsprobe_build() {
   local root build
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   build=${ACHSPROBE_BUILD_DIR:-$root/build}
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${achsprobe_configure[@]+"${achsprobe_configure[@]}"} >/dev/null
   local targets=()
   for target in "$@"; do targets+=(--target "$target"); done
   cmake --build "$build" -j2 "${targets[@]}"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # ACHSPROBE_SANITIZE=1 also runs every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
+# UndefinedBehaviorSanitizer. ACHSPROBE_DEB=1 also checks the .deb in a clean Debian 12 root.
+# ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
 # ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
 # for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
 # for Windows and runs those tests under Wine.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-achsprobe_install_missing sigrok-cli   # reads back the recorded waveforms
+# sigrok-cli and gtkwave read back the recorded waveforms; desktop-file-utils
+# and appstream check the installed desktop entry and metainfo.
+achsprobe_install_missing "${achsprobe_test_packages[@]}" sigrok-cli gtkwave desktop-file-utils appstream
 achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
 ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
@@ -31,4 +34,11 @@ if [ -z "$fuzz" ] && [ "${CI:-}" = true ]; then
 fi
 if [ "$fuzz" = 1 ]; then
   achsprobe_fuzz "$seconds"
+fi
+
+# ACHSPROBE_DEB=1: the Debian package installed into a clean Debian 12 root
+# and started there (tools/check-deb.sh; root only). About 3.5 minutes with
+# debootstrap, 1.25 with its root kept in build-deb/: not run in CI.
+if [ "${ACHSPROBE_DEB:-}" = 1 ]; then
+  ACHSPROBE_BUILD_DIR=$ACHSPROBE_BUILT_IN bash "$(dirname "${BASH_SOURCE[0]}")/check-deb.sh"
 fi

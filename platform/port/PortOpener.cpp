@@ -4,6 +4,7 @@
 
 #include "platform/port/DirectIoPolicy.h"
 #include "platform/port/DirectPort.h"
+#include "platform/port/KernelParports.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
@@ -19,9 +20,20 @@ std::unique_ptr<CPortSlot> Simulate(const PortTarget& target, std::string reason
     return std::make_unique<CPortSlot>(target, std::move(reason), std::move(report));
 }
 
-std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls& calls)
+// No port at the target's base, while the kernel has ports elsewhere: most
+// likely a card the user has to name, so the message names what there is.
+std::unique_ptr<CPortSlot> KernelPortsElsewhere(const PortTarget& target, const std::vector<KernelParport>& ports)
+{
+    return Simulate(target, texts::KernelPortsElsewhereShort(*target.base, ports),
+                    texts::KernelPortsElsewhere(target.name, *target.base, target.variable, ports));
+}
+
+std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls& calls,
+                                     const std::filesystem::path& procRoot)
 {
     if (target.device.empty()) {
+        const std::vector<KernelParport> ports = ListKernelParports(procRoot);
+        if (!ports.empty()) return KernelPortsElsewhere(target, ports);
         return Simulate(target, texts::NoKernelPortShort(*target.base),
                         texts::NoKernelPort(target.name, *target.base, target.variable));
     }
@@ -38,7 +50,7 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
 {
     if (!kHasPortIo) {
         // Asked for nothing in particular: the missing kernel port is the news.
-        if (mode == PortMode::Auto) return OpenPpdev(target, calls);
+        if (mode == PortMode::Auto) return OpenPpdev(target, calls, procRoot);
         return Simulate(target, texts::NoPortIoShort(), texts::NoPortIo(target.name));
     }
     if (!target.base) {
@@ -65,13 +77,20 @@ std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings
     if (!target.settingError.empty()) return Simulate(target, texts::BadSetting(target.variable));
     switch (settings.mode) {
     case PortMode::Simulated: return Simulate(target, texts::SimulationAsked());
-    case PortMode::Ppdev: return OpenPpdev(target, calls);
+    case PortMode::Ppdev: return OpenPpdev(target, calls, procRoot);
     case PortMode::Direct: return OpenDirect(target, calls, settings.mode, procRoot);
     case PortMode::Auto: break;
     }
     // A port the kernel drives is written through the kernel, never behind
-    // its driver's back; the processor's port output is for the others.
-    return target.device.empty() ? OpenDirect(target, calls, settings.mode, procRoot) : OpenPpdev(target, calls);
+    // its driver's back; the processor's port output is for the others, when
+    // the kernel has no ports to show: one it found elsewhere says the
+    // address holds none.
+    if (!target.device.empty()) return OpenPpdev(target, calls, procRoot);
+    if (target.base) {
+        const std::vector<KernelParport> ports = ListKernelParports(procRoot);
+        if (!ports.empty()) return KernelPortsElsewhere(target, ports);
+    }
+    return OpenDirect(target, calls, settings.mode, procRoot);
 }
 
 PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot)

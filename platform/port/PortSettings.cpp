@@ -22,15 +22,6 @@ std::string Quoted(const char* variable, std::string_view value)
     return std::string(variable) + "=\"" + std::string(value) + "\"";
 }
 
-std::optional<PortMode> ParseMode(std::string_view text)
-{
-    if (text == "auto") return PortMode::Auto;
-    if (text == "ppdev") return PortMode::Ppdev;
-    if (text == "direct") return PortMode::Direct;
-    if (text == "sim") return PortMode::Simulated;
-    return std::nullopt;
-}
-
 // The whole text as a number, or nothing; too large a number is kept too large.
 std::optional<unsigned long> ParseNumber(std::string_view digits, int radix)
 {
@@ -43,10 +34,29 @@ std::optional<unsigned long> ParseNumber(std::string_view digits, int radix)
 
 PortOverride ParseOverride(int index, std::string_view text)
 {
-    const std::string setting = Quoted(kLptVariables[index], text);
-    const std::string simulated = "; " + texts::LptName(index) + " (" + texts::HexAddress(kLogicalAddresses[index])
-        + ") is simulated.";
+    PortOverride result = ParseLpt(text);
+    if (!result.error.empty()) {
+        result.error = Quoted(kLptVariables[index], text) + " " + result.error + "; " + texts::LptName(index) + " ("
+            + texts::HexAddress(kLogicalAddresses[index]) + ") is simulated.";
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<PortMode> ParsePortMode(std::string_view text)
+{
+    if (text == "auto") return PortMode::Auto;
+    if (text == "ppdev") return PortMode::Ppdev;
+    if (text == "direct") return PortMode::Direct;
+    if (text == "sim") return PortMode::Simulated;
+    return std::nullopt;
+}
+
+PortOverride ParseLpt(std::string_view text)
+{
     PortOverride result;
+    if (text.empty()) return result;
     if (text.front() == '/') {
         result.device = std::string(text);
         return result;
@@ -54,30 +64,34 @@ PortOverride ParseOverride(int index, std::string_view text)
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::optional<unsigned long> value = hex ? ParseNumber(text.substr(2), 16) : ParseNumber(text, 10);
     if (!value) {
-        result.error = setting + " is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)"
-            + simulated;
+        result.error = "is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)";
     } else if (!hex && text[0] == '0' && *value != 0) {
         // 0378 may be meant as hex: better ask than drive the wrong address.
         const std::string digits(text.substr(text.find_first_not_of('0')));
-        result.error = setting + " has a leading zero: write 0x" + digits + " for hex or " + digits + " for decimal"
-            + simulated;
+        result.error = "has a leading zero: write 0x" + digits + " for hex or " + digits + " for decimal";
     } else if (*value < kLowestBase || *value > kHighestBase) {
-        result.error = setting + " is outside the I/O bases a port can have ("
+        result.error = "is outside the I/O bases a port can have ("
             + texts::HexAddress(static_cast<std::uint16_t>(kLowestBase)) + " to "
-            + texts::HexAddress(static_cast<std::uint16_t>(kHighestBase)) + ")" + simulated;
+            + texts::HexAddress(static_cast<std::uint16_t>(kHighestBase)) + ")";
     } else {
         result.base = static_cast<std::uint16_t>(*value);
     }
     return result;
 }
 
-}  // namespace
+std::string OptionOf(std::string_view variable)
+{
+    for (std::size_t index = 0; index < kLptVariables.size(); ++index) {
+        if (variable == kLptVariables[index]) return kLptOptions[index];
+    }
+    return std::string(variable);
+}
 
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2)
 {
     PortSettings settings;
     if (IsSet(mode)) {
-        if (const std::optional<PortMode> parsed = ParseMode(mode)) {
+        if (const std::optional<PortMode> parsed = ParsePortMode(mode)) {
             settings.mode = *parsed;
         } else {
             settings.modeError = Quoted(kModeVariable, mode)

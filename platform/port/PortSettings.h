@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "jog/wiring/ParallelPort.h"
 
@@ -11,6 +12,8 @@ namespace port {
 
 inline constexpr const char* kModeVariable = "ACHSPROBE_PORT";
 inline constexpr std::array<const char*, 2> kLptVariables = {"ACHSPROBE_LPT1", "ACHSPROBE_LPT2"};
+// The command line's options for the same settings.
+inline constexpr std::array<const char*, 2> kLptOptions = {"--lpt1", "--lpt2"};
 // The file that keeps every write of the run as a waveform.
 inline constexpr const char* kTraceVariable = "ACHSPROBE_TRACE";
 
@@ -33,6 +36,16 @@ struct PortSettings {
     std::string modeError;  // the mode was malformed: every port is simulated
     std::array<PortOverride, 2> lpt;  // [0] LPT 1, [1] LPT 2
 };
+
+// "auto", "ppdev", "direct" or "sim"; nothing for any other text.
+std::optional<PortMode> ParsePortMode(std::string_view text);
+
+// A device or an I/O base; a malformed one's error says why in words that
+// follow the setting's name ("is neither a ppdev device ...").
+PortOverride ParseLpt(std::string_view text);
+
+// The option that stands for an LPT variable: "--lpt1" for ACHSPROBE_LPT1.
+std::string OptionOf(std::string_view variable);
 
 // Each argument is a variable's value; nullptr and "" both mean unset.
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);

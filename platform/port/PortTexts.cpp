@@ -9,10 +9,15 @@
 namespace port::texts {
 namespace {
 
-const char* const kLpGroup = "den Benutzer in die Gruppe „lp“ aufnehmen und neu anmelden";
-const char* const kLoadPpdev = "den Treiber ppdev laden (sudo modprobe ppdev)";
-const char* const kUsePpdev =
-    "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
+const char* const kLpGroup =
+    "den Benutzer in die Gruppe „lp“ aufnehmen (sudo usermod -aG lp \"$USER\") und neu anmelden";
+// The second command keeps them loaded at every start.
+const char* const kLoadDrivers =
+    "sudo modprobe parport_pc ppdev; für jeden Start: printf 'parport_pc\\nppdev\\n' | sudo tee "
+    "/etc/modules-load.d/achsprobe.conf";
+const std::string kLoadPpdev = "den Treiber ppdev laden (" + std::string(kLoadDrivers) + ")";
+const std::string kUsePpdev = "die Schnittstelle über ppdev ansprechen (" + std::string(kLoadDrivers)
+    + "; sudo usermod -aG lp \"$USER\" und neu anmelden; --port ppdev)";
 
 std::string Simulated(const std::string& port)
 {
@@ -46,20 +51,21 @@ std::string Remedy(const CallError& failure)
     case SystemCall::Open:
         if (error == EACCES || error == EPERM) return kLpGroup;
         if (error == ENOENT || error == ENODEV || error == ENXIO) return kLoadPpdev;
-        return std::string(kLoadPpdev) + " und " + kLpGroup;
+        return kLoadPpdev + " und " + kLpGroup;
     case SystemCall::DeviceCheck:
         return "eine Parallelschnittstelle des Treibers ppdev angeben (/dev/parportN, siehe ls -l /dev/parport*)";
     case SystemCall::GetModes:
-        return "die Treiber laden (sudo modprobe parport_pc ppdev) und die Schnittstelle prüfen";
+        return "die Treiber laden (" + std::string(kLoadDrivers) + ") und die Schnittstelle prüfen";
     case SystemCall::Claim:
         if (error == EBUSY) return "das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den Druckertreiber: sudo rmmod lp)";
         return "den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";
     case SystemCall::WriteData:
         return "Karte und Kabel prüfen und Achsprobe neu starten";
     case SystemCall::Ioperm:
-        if (error == ENOSYS) return "der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): " + std::string(kUsePpdev);
+        // Lockdown refuses with EPERM; ENOSYS is a kernel built without the call.
+        if (error == ENOSYS) return "der Kernel ist ohne ioperm gebaut (CONFIG_X86_IOPL_IOPERM): " + kUsePpdev;
         if (error == EPERM) {
-            return std::string(kUsePpdev)
+            return kUsePpdev
                 + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der "
                   "Achsprobe starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown)";
         }
@@ -105,9 +111,23 @@ std::string GivenUpAfter(std::int64_t steps)
 
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable)
 {
-    return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base)
-        + ". Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) oder die Schnittstelle in " + variable
-        + " angeben (etwa /dev/parport1 oder 0xd010). " + Simulated(port);
+    const std::string option = OptionOf(variable);
+    return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base) + ". Abhilfe: die Treiber laden ("
+        + kLoadDrivers + ") oder die Schnittstelle angeben (" + option + " /dev/parport1 oder " + option
+        + " 0xd010, ebenso " + variable + "). " + Simulated(port);
+}
+
+std::string KernelPortsElsewhere(const std::string& port, std::uint16_t base, const std::string& variable,
+                                 const std::vector<KernelParport>& ports)
+{
+    std::string known;
+    for (const KernelParport& other : ports) {
+        if (!known.empty()) known += "; ";
+        known += other.Device() + " an " + HexAddress(other.base) + ": " + OptionOf(variable) + " " + other.Device();
+    }
+    return port + ": Der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base) + ", aber diese: " + known
+        + ". Abhilfe: Achsprobe mit der Schnittstelle starten, an der der Motortreiber hängt (ebenso " + variable
+        + "=/dev/parportN); --port direct schreibt trotzdem direkt an " + HexAddress(base) + ". " + Simulated(port);
 }
 
 std::string NoPortIo(const std::string& port)
@@ -119,7 +139,7 @@ std::string NoPortIo(const std::string& port)
 std::string NoBaseForDevice(const std::string& port, const std::string& device, const std::string& variable)
 {
     return port + ": Der Kernel nennt keine E/A-Adresse für " + device + ". Abhilfe: in " + variable
-        + " die E/A-Adresse angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. " + Simulated(port);
+        + " die E/A-Adresse angeben (etwa 0xd010) oder --port ppdev (ACHSPROBE_PORT=ppdev) setzen. " + Simulated(port);
 }
 
 std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
@@ -184,6 +204,13 @@ std::string BadSetting(const std::string& variable)
 std::string NoKernelPortShort(std::uint16_t base)
 {
     return "der Kernel kennt keine Parallelschnittstelle an " + HexAddress(base);
+}
+
+std::string KernelPortsElsewhereShort(std::uint16_t base, const std::vector<KernelParport>& ports)
+{
+    std::string bases;
+    for (const KernelParport& other : ports) bases += (bases.empty() ? "" : ", ") + HexAddress(other.base);
+    return NoKernelPortShort(base) + ", nur an " + bases;
 }
 
 std::string NoPortIoShort()

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/port/KernelParports.h"
 
 #include "platform/port/CallError.h"
 
@@ -26,6 +29,11 @@ std::string GivenUpAfter(std::int64_t steps);
 
 // The kernel knows no parallel port at the base; variable can point elsewhere.
 std::string NoKernelPort(const std::string& port, std::uint16_t base, const std::string& variable);
+
+// The kernel knows parallel ports, but none at the base: ports names them,
+// each with the option that uses it.
+std::string KernelPortsElsewhere(const std::string& port, std::uint16_t base, const std::string& variable,
+                                 const std::vector<KernelParport>& ports);
 
 // Direct I/O asked for on a processor without port instructions.
 std::string NoPortIo(const std::string& port);
@@ -59,6 +67,7 @@ std::string TraceStopped(const std::string& fileProblem);
 std::string SimulationAsked();
 std::string BadSetting(const std::string& variable);
 std::string NoKernelPortShort(std::uint16_t base);
+std::string KernelPortsElsewhereShort(std::uint16_t base, const std::vector<KernelParport>& ports);
 std::string NoPortIoShort();
 std::string NoBaseForDeviceShort(const std::string& device);
 std::string UnknownAddress(std::uint16_t address);

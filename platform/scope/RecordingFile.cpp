@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace port {
@@ -36,11 +37,36 @@ std::size_t NoteWidth(std::size_t index)
     return width;
 }
 
-std::vector<std::string> Scopes()
+std::vector<std::size_t> BothPorts()
+{
+    std::vector<std::size_t> ports;
+    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) ports.push_back(index);
+    return ports;
+}
+
+std::vector<std::string> Scopes(const std::vector<std::size_t>& ports)
 {
     std::vector<std::string> scopes;
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) scopes.push_back(ScopeName(index));
+    for (const std::size_t index : ports) scopes.push_back(ScopeName(index));
     return scopes;
+}
+
+// The ports' first writes, every write that changed a line, and the losses, in time order.
+std::vector<std::uint64_t> EdgeTimes(const CPortRouter& router, const std::vector<std::size_t>& ports)
+{
+    std::vector<std::uint64_t> edges;
+    for (const std::size_t index : ports) {
+        const CPortRecord& record = *router.Record(kLogicalAddresses[index]);
+        const CWriteLog& log = record.Log();
+        for (std::uint64_t number = log.First(); number < log.Total(); ++number) {
+            if (number == log.First() || log.At(number).value != log.At(number - 1).value) {
+                edges.push_back(log.At(number).ns);
+            }
+        }
+        if (record.Lost()) edges.push_back(record.Lost()->ns);
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
 }
 
 struct Item {
@@ -53,7 +79,14 @@ struct Item {
 }  // namespace
 
 CRecordingText::CRecordingText()
-    : m_vcd(Scopes())
+    : CRecordingText(BothPorts(), 1)
+{
+}
+
+CRecordingText::CRecordingText(std::vector<std::size_t> ports, std::uint64_t unitNs)
+    : m_ports(std::move(ports))
+    , m_vcd(Scopes(m_ports), unitNs)
+    , m_sources(m_ports.size())
 {
 }
 
@@ -61,8 +94,8 @@ std::vector<std::string> CRecordingText::Notes(Ending ending) const
 {
     std::vector<std::string> notes;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {
-        std::string note = NoteText(index, ending, m_sources[index].dropped);
-        note.resize(NoteWidth(index), ' ');
+        std::string note = NoteText(m_ports[index], ending, m_sources[index].dropped);
+        note.resize(NoteWidth(m_ports[index]), ' ');
         notes.push_back(std::move(note));
     }
     return notes;
@@ -73,7 +106,7 @@ std::string CRecordingText::TakeWrites(const CPortRouter& router)
     std::vector<Item> items;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {
         Source& source = m_sources[index];
-        const CPortRecord* record = router.Record(kLogicalAddresses[index]);
+        const CPortRecord* record = router.Record(kLogicalAddresses[m_ports[index]]);
         // A router that started over has new records, counted from 0.
         if (record != source.record || (record && source.next > record->Log().Total())) {
             source.record = record;
@@ -155,7 +188,13 @@ FileError CRecordingFile::EndNotes(CRecordingText::Ending ending)
 
 std::string RecordingText(const CPortRouter& router)
 {
-    CRecordingText text;
+    std::vector<std::size_t> written;
+    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) {
+        const CPortRecord* record = router.Record(kLogicalAddresses[index]);
+        if (record && (record->Log().Total() > 0 || record->Lost())) written.push_back(index);
+    }
+    const std::uint64_t unitNs = CoarsestUnitNs(EdgeTimes(router, written));
+    CRecordingText text(std::move(written), unitNs);
     const std::string writes = text.TakeWrites(router);
     return text.Header(CRecordingText::Ending::Complete) + writes;
 }

@@ -14,8 +14,8 @@
 
 namespace port {
 
-// The writes to LPT 1 and LPT 2 as VCD text, taken from their ports' records
-// piece by piece, oldest first.
+// The writes to LPT 1 and LPT 2, or to some of them, as VCD text, taken from
+// their ports' records piece by piece, oldest first.
 class CRecordingText {
 public:
     // How the text ends, as the header's notes tell it per port.
@@ -25,7 +25,11 @@ public:
         CutShort,  // a write of the file failed: what came after is missing
     };
 
+    // Both ports in nanoseconds: what a trace, whose header comes before its
+    // writes, can promise.
     CRecordingText();
+    // The ports by index (0 for LPT 1), times in units of unitNs.
+    CRecordingText(std::vector<std::size_t> ports, std::uint64_t unitNs);
 
     // Every write since the last call as value changes. Writes that the
     // records dropped before they got here are counted.
@@ -44,8 +48,9 @@ private:
         bool lostTaken = false;
     };
 
+    std::vector<std::size_t> m_ports;
     CVcdWriter m_vcd;
-    std::array<Source, kLogicalAddresses.size()> m_sources{};
+    std::vector<Source> m_sources;
 };
 
 // ACHSPROBE_TRACE's file: the header, then the writes appended between
@@ -69,7 +74,9 @@ private:
     std::vector<std::uint64_t> m_noteOffsets;
 };
 
-// Every write the records of LPT 1 and LPT 2 still hold, as a whole VCD file.
+// Every write the records of LPT 1 and LPT 2 still hold, as a whole VCD file
+// of the ports that were written, in the coarsest unit that keeps their
+// edges apart.
 std::string RecordingText(const CPortRouter& router);
 
 }  // namespace port

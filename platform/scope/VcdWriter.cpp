@@ -10,7 +10,7 @@
 namespace port {
 namespace {
 
-constexpr const char* kTimescale = "1 ns";
+constexpr std::uint64_t kCoarsestUnitNs = 1'000'000'000;
 constexpr const char* kVersion = "Achsprobe";
 constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"x", "y", "z"};
 // A signal of its own, not a comment: readers stop at a comment among the changes.
@@ -57,6 +57,18 @@ std::string Identifier(std::size_t scope, std::size_t signal)
     return code;
 }
 
+// "10 us": a power of ten of nanoseconds as VCD writes a time scale.
+std::string Timescale(std::uint64_t unitNs)
+{
+    constexpr const char* kUnits[] = {"ns", "us", "ms", "s"};
+    std::size_t unit = 0;
+    while (unitNs >= 1000 && unit + 1 < std::size(kUnits)) {
+        unitNs /= 1000;
+        ++unit;
+    }
+    return std::to_string(unitNs) + " " + kUnits[unit];
+}
+
 void AppendNumber(std::uint64_t value, std::string& out)
 {
     char digits[24];
@@ -66,8 +78,9 @@ void AppendNumber(std::uint64_t value, std::string& out)
 
 }  // namespace
 
-CVcdWriter::CVcdWriter(std::vector<std::string> scopes)
+CVcdWriter::CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs)
     : m_scopes(std::move(scopes))
+    , m_unitNs(unitNs)
     , m_lines(m_scopes.size())
     , m_lost(m_scopes.size())
 {
@@ -85,13 +98,13 @@ std::string CVcdWriter::Header(const std::vector<std::string>& notes) const
 {
     std::string text = std::string("$version ") + kVersion + " $end\n";
     for (const std::string& note : notes) text += "$comment " + note + " $end\n";
-    text += std::string("$timescale ") + kTimescale + " $end\n";
+    text += "$timescale " + Timescale(m_unitNs) + " $end\n";
     for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
         text += "$scope module " + m_scopes[scope] + " $end\n";
         for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
-            text += "$var wire 1 " + Id(scope, signal) + " " + Signals()[signal].name + " $end\n";
+            text += "$var wire 1 " + Id(scope, signal) + " " + m_scopes[scope] + "_" + Signals()[signal].name + " $end\n";
         }
-        text += "$var wire 1 " + Id(scope, LostSignal()) + " " + kLostName + " $end\n";
+        text += "$var wire 1 " + Id(scope, LostSignal()) + " " + m_scopes[scope] + "_" + kLostName + " $end\n";
         text += "$upscope $end\n";
     }
     return text + "$enddefinitions $end\n";
@@ -124,7 +137,7 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
         return;
     }
     // Time never runs back in a dump; stamps given by hand might.
-    const std::uint64_t time = std::max(ns > *m_origin ? ns - *m_origin : 0, m_nStamped);
+    const std::uint64_t time = std::max((ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
     const std::uint8_t changed = m_lines[scope] ? static_cast<std::uint8_t>(*m_lines[scope] ^ lines) : 0xFF;
     m_lines[scope] = lines;
     bool stamped = false;
@@ -148,7 +161,7 @@ void CVcdWriter::MarkLost(std::size_t scope, std::uint64_t ns, std::string& out)
         Begin(ns, out);
         return;
     }
-    const std::uint64_t time = std::max(ns > *m_origin ? ns - *m_origin : 0, m_nStamped);
+    const std::uint64_t time = std::max((ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
     if (time != m_nStamped) Stamp(time, out);
     out += '1';
     out += Id(scope, LostSignal());
@@ -169,6 +182,19 @@ void CVcdWriter::Stamp(std::uint64_t time, std::string& out)
     AppendNumber(time, out);
     out += '\n';
     m_nStamped = time;
+}
+
+std::uint64_t CoarsestUnitNs(const std::vector<std::uint64_t>& edgesNs)
+{
+    std::uint64_t unit = kCoarsestUnitNs;
+    for (std::size_t index = 1; index < edgesNs.size() && unit > 1; ++index) {
+        const std::uint64_t before = edgesNs[index - 1] - edgesNs.front();
+        const std::uint64_t at = edgesNs[index] - edgesNs.front();
+        // Edges at the same nanosecond share a stamp whatever the unit.
+        if (at == before) continue;
+        while (unit > 1 && at / unit == before / unit) unit /= 10;
+    }
+    return unit;
 }
 
 }  // namespace port

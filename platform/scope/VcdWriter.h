@@ -11,11 +11,13 @@ namespace port {
 // The data lines of one or more ports as Value Change Dump text, which
 // GTKWave and PulseView read: per port a scope with D0..D7, each axis's
 // step and direction line, and port_lost, which rises where the hardware
-// stopped taking writes; times in nanoseconds from the first write.
+// stopped taking writes, each named after its port (lpt1_D0, lpt1_x_step),
+// as readers that drop the scope would mix them up; times in units of
+// unitNs from the first write.
 class CVcdWriter {
 public:
-    // One scope per port, by name ("lpt1").
-    explicit CVcdWriter(std::vector<std::string> scopes);
+    // One scope per port, by name ("lpt1"). unitNs is a power of ten.
+    explicit CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs = 1);
 
     // The declarations; each note becomes a comment. Comments go here only:
     // libsigrok 0.5 stops reading at a comment among the value changes.
@@ -39,6 +41,7 @@ private:
     const std::string& Id(std::size_t scope, std::size_t signal) const;
 
     std::vector<std::string> m_scopes;
+    std::uint64_t m_unitNs;
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
     std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write
     std::vector<bool> m_lost;                          // per scope
@@ -46,5 +49,11 @@ private:
     std::uint64_t m_nStamped = 0;                      // the last time stamp written
     bool m_bChangedSinceMark = false;
 };
+
+// The coarsest time unit, a power of ten from 1 ns to 1 s, that still gives
+// every two edges their own time stamp, counted from the first. PulseView
+// imports a dump at one sample per unit: the coarser, the fewer samples.
+// edgesNs in time order.
+std::uint64_t CoarsestUnitNs(const std::vector<std::uint64_t>& edgesNs);
 
 }  // namespace port

@@ -34,8 +34,11 @@ const char* const kCardIoPorts =
     "    d010-d017 : 0000:03:00.0\n";
 
 const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
-const char* const kUsePpdev =
-    "die Schnittstelle über ppdev ansprechen (sudo modprobe parport_pc ppdev, Gruppe „lp“, ACHSPROBE_PORT=ppdev)";
+const char* const kLoadDrivers =
+    "sudo modprobe parport_pc ppdev; für jeden Start: printf 'parport_pc\\nppdev\\n' | sudo tee "
+    "/etc/modules-load.d/achsprobe.conf";
+const std::string kUsePpdev = "die Schnittstelle über ppdev ansprechen (" + std::string(kLoadDrivers)
+    + "; sudo usermod -aG lp \"$USER\" und neu anmelden; --port ppdev)";
 
 Strings Concat(Strings first, const Strings& second)
 {
@@ -62,8 +65,21 @@ struct ChoiceCase {
 const ChoiceCase kCases[] = {
     {"auto: a port the kernel knows goes through ppdev", nullptr, nullptr, nullptr, {kParport0}, {}, 0x378,
      Backend::Ppdev, "/dev/parport0", 0x378, fake::PpdevOpened("/dev/parport0"), ""},
-    {"auto: a port the kernel does not know is written directly", nullptr, nullptr, nullptr, {kParport0}, {}, 0x278,
+    {"auto: the kernel shows no port at all: written directly", nullptr, nullptr, nullptr, {}, {}, 0x278,
      Backend::Direct, "", 0x278, {"ioperm 0x278 3 1"}, ""},
+    {"auto: the kernel's port sits on a card elsewhere: named with its option, nothing written", nullptr, nullptr,
+     nullptr, {kParport1}, {}, 0x378, Backend::Simulated, "", 0x378, {},
+     "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378, aber diese: /dev/parport1 an 0xd010: --lpt1 "
+     "/dev/parport1. Abhilfe: Achsprobe mit der Schnittstelle starten, an der der Motortreiber hängt (ebenso "
+     "ACHSPROBE_LPT1=/dev/parportN); --port direct schreibt trotzdem direkt an 0x378. "
+         + std::string(kSimulated)},
+    {"auto: LPT 2 moved to a base with no port, the kernel's two listed", nullptr, nullptr, "0xd030",
+     {kParport1, kParport0}, {}, 0x278, Backend::Simulated, "", 0xd030, {},
+     "LPT 2: Der Kernel kennt keine Parallelschnittstelle an 0xd030, aber diese: /dev/parport0 an 0x378: --lpt2 "
+     "/dev/parport0; /dev/parport1 an 0xd010: --lpt2 /dev/parport1. Abhilfe: Achsprobe mit der Schnittstelle "
+     "starten, an der der Motortreiber hängt (ebenso ACHSPROBE_LPT2=/dev/parportN); --port direct schreibt trotzdem "
+     "direkt an 0xd030. LPT 2 wird nicht angesteuert, die Ausgabe wird simuliert.",
+     kCardIoPorts},
     {"auto: LPT 1 moved to a device", nullptr, "/dev/parport1", nullptr, {kParport0, kParport1}, {}, 0x378,
      Backend::Ppdev, "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"auto: LPT 2 moved to a base the kernel knows", nullptr, nullptr, "0xd010", {kParport1}, {}, 0x278,
@@ -83,20 +99,25 @@ const ChoiceCase kCases[] = {
     {"malformed LPT 1: LPT 1 simulated, nothing called", nullptr, "parport0", nullptr, {kParport0}, {}, 0x378,
      Backend::Simulated, "", std::nullopt, {}, ""},
 
-    {"ppdev asked for, but the kernel knows no port there", "ppdev", nullptr, nullptr, {kParport1}, {}, 0x378,
+    {"ppdev asked for, but the kernel shows no port", "ppdev", nullptr, nullptr, {}, {}, 0x378, Backend::Simulated, "",
+     0x378, {},
+     "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378. Abhilfe: die Treiber laden (" + std::string(kLoadDrivers)
+         + ") oder die Schnittstelle angeben (--lpt1 /dev/parport1 oder --lpt1 0xd010, ebenso ACHSPROBE_LPT1). "
+         + kSimulated},
+    {"ppdev asked for, the kernel's port elsewhere", "ppdev", nullptr, nullptr, {kParport1}, {}, 0x378,
      Backend::Simulated, "", 0x378, {},
-     "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378. Abhilfe: die Treiber laden (sudo modprobe "
-     "parport_pc ppdev) oder die Schnittstelle in ACHSPROBE_LPT1 angeben (etwa /dev/parport1 oder 0xd010). "
+     "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378, aber diese: /dev/parport1 an 0xd010: --lpt1 "
+     "/dev/parport1. Abhilfe: Achsprobe mit der Schnittstelle starten, an der der Motortreiber hängt (ebenso "
+     "ACHSPROBE_LPT1=/dev/parportN); --port direct schreibt trotzdem direkt an 0x378. "
          + std::string(kSimulated)},
     {"open: no device node", nullptr, nullptr, nullptr, {kParport0}, {.pathError = ENOENT}, 0x378,
      Backend::Simulated, "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH"},
      "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: No such file or directory). "
-     "Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev). "
-         + std::string(kSimulated)},
+     "Abhilfe: den Treiber ppdev laden (" + std::string(kLoadDrivers) + "). " + kSimulated},
     {"open: no permission", nullptr, nullptr, nullptr, {kParport0}, {.openError = EACCES}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close"},
      "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: Permission denied). "
-     "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen und neu anmelden. "
+     "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen (sudo usermod -aG lp \"$USER\") und neu anmelden. "
          + std::string(kSimulated)},
     {"claim: port busy", nullptr, nullptr, nullptr, {kParport0}, {.claimError = EBUSY}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
@@ -121,9 +142,8 @@ const ChoiceCase kCases[] = {
      Backend::Simulated, "/dev/parport0", 0x378,
      {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close", "ioctl PPGETMODES", "close"},
      "LPT 1: Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle (ioctl PPGETMODES /dev/parport0: No "
-     "such device or address). Abhilfe: die Treiber laden (sudo modprobe parport_pc ppdev) und die Schnittstelle "
-     "prüfen. "
-         + std::string(kSimulated)},
+     "such device or address). Abhilfe: die Treiber laden (" + std::string(kLoadDrivers)
+         + ") und die Schnittstelle prüfen. " + kSimulated},
     {"claim and write cut short by signals are made again", nullptr, nullptr, nullptr, {kParport0},
      {.claimInterruptions = 2, .writeInterruptions = 3}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"ioctl PPCLAIM", "ioctl PPCLAIM"}), ""},
@@ -131,32 +151,32 @@ const ChoiceCase kCases[] = {
      0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
      "permitted). Abhilfe: "
-         + std::string(kUsePpdev)
+         + kUsePpdev
          + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der Achsprobe "
            "starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown). "
          + kSimulated},
-    {"ioperm: kernel lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378, Backend::Simulated, "",
-     0x378, {"ioperm 0x378 3 1"},
+    {"ioperm: a kernel without it, which is no lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378,
+     Backend::Simulated, "", 0x378, {"ioperm 0x378 3 1"},
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
-     "implemented). Abhilfe: der Kernel sperrt ioperm (Lockdown, etwa bei Secure Boot): "
-         + std::string(kUsePpdev) + ". " + kSimulated},
+     "implemented). Abhilfe: der Kernel ist ohne ioperm gebaut (CONFIG_X86_IOPL_IOPERM): "
+         + kUsePpdev + ". " + kSimulated},
     {"direct: LPT 1 moved onto the chipset's reset control", "direct", "0xcf9", nullptr, {}, {}, 0x378,
      Backend::Simulated, "", 0xcf9, {},
      "LPT 1: An die E/A-Adresse 0xcf9 wird nicht direkt geschrieben: 0xcf9 gehört zu „PCI conf1“ (0xcf8-0xcff laut "
      "/proc/ioports). Abhilfe: in ACHSPROBE_LPT1 die Adresse der Parallelschnittstelle angeben (siehe /proc/ioports) "
      "oder "
-         + std::string(kUsePpdev) + ". " + kSimulated,
+         + kUsePpdev + ". " + kSimulated,
      kCardIoPorts},
     {"auto: LPT 2 moved where no list says a port can be", nullptr, nullptr, "0xd010", {}, {}, 0x278,
      Backend::Simulated, "", 0xd010, {},
      "LPT 2: An die E/A-Adresse 0xd010 wird nicht direkt geschrieben: /proc/ioports ist nicht lesbar, die Adresse "
      "lässt sich nicht prüfen. Abhilfe: in ACHSPROBE_LPT2 die Adresse der Parallelschnittstelle angeben (siehe "
      "/proc/ioports) oder "
-         + std::string(kUsePpdev) + ". LPT 2 wird nicht angesteuert, die Ausgabe wird simuliert."},
+         + kUsePpdev + ". LPT 2 wird nicht angesteuert, die Ausgabe wird simuliert."},
     {"direct asked for on a device of unknown base", "direct", "/dev/parport5", nullptr, {kParport0}, {}, 0x378,
      Backend::Simulated, "/dev/parport5", std::nullopt, {},
      "LPT 1: Der Kernel nennt keine E/A-Adresse für /dev/parport5. Abhilfe: in ACHSPROBE_LPT1 die E/A-Adresse "
-     "angeben (etwa 0xd010) oder ACHSPROBE_PORT=ppdev setzen. "
+     "angeben (etwa 0xd010) oder --port ppdev (ACHSPROBE_PORT=ppdev) setzen. "
          + std::string(kSimulated)},
 };
 

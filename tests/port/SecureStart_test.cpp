@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         m_proc.AddParport(0, "888\t1912\n");
+        m_proc.AddParport(1, "632\t1656\n");
         port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
         setenv("QT_PLUGIN_PATH", "/home/someone/plugins", 1);
         setenv("QT_QPA_PLATFORMTHEME", "evil", 1);
@@ -51,17 +52,33 @@ TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
     EXPECT_TRUE(start.secure);
     EXPECT_EQ(start.error, "");
     Strings expected = fake::PpdevOpened("/dev/parport0");  // LPT 1, the kernel's port
-    expected.push_back("ioperm 0x278 3 1");                   // LPT 2, direct
+    const Strings lpt2 = fake::PpdevOpened("/dev/parport1");
+    expected.insert(expected.end(), lpt2.begin(), lpt2.end());
     expected.insert(expected.end(), kDropped.begin(), kDropped.end());
     EXPECT_EQ(fake::Recorded().calls, expected);
     EXPECT_EQ(port::Router().Describe(0x378).backend, port::Backend::Ppdev);
-    EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
+    EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Ppdev);
 
     EXPECT_EQ(start.ignored, (Strings{"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "ACHSPROBE_TRACE"}));
     for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "ACHSPROBE_TRACE"}) {
         EXPECT_EQ(std::getenv(name), nullptr) << name;
     }
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "offscreen") << "a platform by name, from the system's folder";
+}
+
+// Where the kernel has no parallel port at all (the drivers not loaded).
+TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
+{
+    const FakeProcTree noPorts;
+    port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root());
+    fake::ResetKernel({.secure = true});
+    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
+
+    EXPECT_EQ(start.error, "");
+    Strings expected = {"ioperm 0x378 3 1", "ioperm 0x278 3 1"};
+    expected.insert(expected.end(), kDropped.begin(), kDropped.end());
+    EXPECT_EQ(fake::Recorded().calls, expected);
+    EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
 }
 
 TEST_F(SecureStartTest, RightsThatCannotBeGivenUpStopTheProgram)

@@ -1,6 +1,6 @@
 // The recorded writes as a VCD file, read back through libsigrok as
-// PulseView reads it: one train, a trace appended between trains, and every
-// way the file can fail.
+// PulseView reads it and through GTKWave's converter: one train, a trace
+// appended between trains, and every way the file can fail.
 
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FakeProcTree.h"
+#include "tests/support/GtkwaveReadBack.h"
 #include "tests/support/SigrokReadBack.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,6 +50,16 @@ std::string Contents(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// "10us" in nanoseconds; 0 for anything else.
+std::uint64_t UnitNs(const std::string& timescale)
+{
+    const std::size_t digits = timescale.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos) return 0;
+    const std::string unit = timescale.substr(digits);
+    const std::uint64_t factor = unit == "ns" ? 1 : unit == "us" ? 1000 : unit == "ms" ? 1000000 : unit == "s" ? 1000000000 : 0;
+    return std::stoull(timescale.substr(0, digits)) * factor;
+}
+
 void Save(const std::filesystem::path& file)
 {
     std::ofstream(file) << port::RecordingText(port::Router());
@@ -70,7 +81,7 @@ protected:
     TempFolder m_folder;
 };
 
-TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesAtItsRecordedTime)
+TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestUnitThatKeepsThemApart)
 {
     RequireSigrok();
     CAxisJogger jogger;
@@ -81,29 +92,43 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesAtItsRecordedT
 
     const std::filesystem::path file = m_folder.Path() / "train.vcd";
     Save(file);
-    const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
-    ASSERT_TRUE(back) << "sigrok-cli could not read " << file << ":\n" << Contents(file);
-    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort) << back->output;
-
     const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
     ASSERT_EQ(log.Total(), 801u);
-    const auto at = [&log](std::size_t write) { return log[write].ns - log[0].ns; };
-    for (std::size_t index = 0; index < back->channels.size(); ++index) {
-        const SignalLine& signal = kSignals[index % kSignalsPerPort];
-        const sigrok::Channel& channel = back->channels[index];
-        SCOPED_TRACE(channel.name + (index < kSignalsPerPort ? " of lpt1" : " of lpt2"));
-        EXPECT_EQ(channel.name, signal.name);
-        std::vector<sigrok::Change> expected;
-        if (index < kSignalsPerPort && (signal.mask & 0x0C)) {
-            for (std::size_t write = 1; write < log.Size(); ++write) {
-                expected.push_back({at(write), (log[write].value & signal.mask) ? '1' : '0'});
-            }
-            EXPECT_EQ(channel.first, '0');
+    const auto ns = [&log](std::size_t write) { return log[write].ns - log[0].ns; };
+
+    std::vector<std::pair<const char*, std::optional<sigrok::ReadBack>>> readers = {{"libsigrok", sigrok::Read(file)}};
+    if (gtkwave::Installed()) readers.emplace_back("GTKWave", gtkwave::Read(file));
+    for (const auto& [reader, back] : readers) {
+        SCOPED_TRACE(reader);
+        ASSERT_TRUE(back) << "could not read " << file << ":\n" << Contents(file);
+        ASSERT_EQ(back->channels.size(), kSignalsPerPort) << "LPT 2 was not written\n" << back->output;
+        const std::uint64_t unit = UnitNs(back->timescale);
+        ASSERT_NE(unit, 0u) << back->timescale;
+        // Every write of the train moves a line: each has its own stamp, and
+        // ten times the unit would join two of them.
+        bool coarser = true;
+        for (std::size_t write = 1; write < log.Size(); ++write) {
+            EXPECT_LT(ns(write - 1) / unit, ns(write) / unit) << "write " << write;
+            if (unit < 1000000000 && ns(write - 1) / (unit * 10) == ns(write) / (unit * 10)) coarser = false;
         }
-        EXPECT_EQ(channel.changes.size(), expected.size());
-        EXPECT_TRUE(channel.changes == expected) << "edges away from their recorded times";
+        EXPECT_FALSE(coarser) << "a unit ten times " << back->timescale << " keeps the edges apart too";
+        for (std::size_t index = 0; index < back->channels.size(); ++index) {
+            const SignalLine& signal = kSignals[index];
+            const sigrok::Channel& channel = back->channels[index];
+            SCOPED_TRACE(channel.name);
+            EXPECT_EQ(channel.name, std::string("lpt1_") + signal.name);
+            std::vector<sigrok::Change> expected;
+            if (signal.mask & 0x0C) {
+                for (std::size_t write = 1; write < log.Size(); ++write) {
+                    expected.push_back({ns(write) / unit, (log[write].value & signal.mask) ? '1' : '0'});
+                }
+                EXPECT_EQ(channel.first, '0');
+            }
+            EXPECT_EQ(channel.changes.size(), expected.size());
+            EXPECT_TRUE(channel.changes == expected) << "edges away from their recorded times";
+        }
+        EXPECT_EQ(back->lastTime, ns(800) / unit + 1) << "the last edge is inside the dump";
     }
-    EXPECT_EQ(back->lastTime, at(800) + 1) << "the last edge is inside the dump";
 }
 
 TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndStaysReadable)
@@ -138,7 +163,8 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
     ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
     const sigrok::Channel& step = back->channels[kSignalsPerPort + 8];
     const sigrok::Channel& direction = back->channels[kSignalsPerPort + 9];
-    ASSERT_EQ(step.name, "x_step");
+    ASSERT_EQ(step.name, "lpt2_x_step");
+    EXPECT_EQ(back->timescale, "1ns") << "a trace's header comes before its writes";
     // The first write is the file's start; every write the ring kept is an edge.
     EXPECT_EQ(step.changes.size(), 799 + log.Size());
     EXPECT_EQ(direction.changes.size(), log.Size());
@@ -166,20 +192,22 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     Save(file);
     const std::optional<sigrok::ReadBack> back = sigrok::Read(file);
     ASSERT_TRUE(back) << Contents(file);
-    ASSERT_EQ(back->channels.size(), 2 * kSignalsPerPort);
+    ASSERT_EQ(back->channels.size(), kSignalsPerPort) << "LPT 2 was not written";
     const port::CPortRecord& record = *port::Router().Record(kLpt1);
     ASSERT_EQ(record.Log().Total(), 300u + 800u);
     const std::uint64_t origin = record.Log()[0].ns;
+    const std::uint64_t unit = UnitNs(back->timescale);
+    ASSERT_NE(unit, 0u) << back->timescale;
+    const auto at = [origin, unit](std::uint64_t ns) { return (ns - origin) / unit; };
     const sigrok::Channel& lost = back->channels[kSignalsPerPort - 1];
     const sigrok::Channel& step = back->channels[12];
-    ASSERT_EQ(lost.name, "port_lost");
-    ASSERT_EQ(step.name, "z_step");
+    ASSERT_EQ(lost.name, "lpt1_port_lost");
+    ASSERT_EQ(step.name, "lpt1_z_step");
     EXPECT_EQ(lost.first, '0');
-    EXPECT_EQ(lost.changes, (std::vector<sigrok::Change>{{record.Lost()->ns - origin, '1'}}));
-    EXPECT_GT(lost.changes[0].time, record.Log()[299].ns - origin) << "after the last write that reached the port";
-    EXPECT_LT(lost.changes[0].time, record.Log()[300].ns - origin) << "before the first simulated one";
+    EXPECT_EQ(lost.changes, (std::vector<sigrok::Change>{{at(record.Lost()->ns), '1'}}));
+    EXPECT_GT(lost.changes[0].time, at(record.Log()[299].ns)) << "after the last write that reached the port";
+    EXPECT_LT(lost.changes[0].time, at(record.Log()[300].ns)) << "before the first simulated one";
     EXPECT_EQ(step.changes.size(), 299u + 800u);
-    EXPECT_TRUE(back->channels[2 * kSignalsPerPort - 1].changes.empty()) << "LPT 2 never lost its port";
 }
 
 TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits)

@@ -51,7 +51,7 @@ std::vector<Include> IncludesBelow(const std::vector<std::string>& folders)
     return includes;
 }
 
-const std::vector<std::string> kProductFolders = {"jog", "figures", "platform", "ui", "res"};
+const std::vector<std::string> kProductFolders = {"jog", "figures", "platform", "ui", "res", "cli"};
 
 bool Under(const std::string& path, const std::string& folder) { return path.rfind(folder + "/", 0) == 0; }
 
@@ -61,7 +61,7 @@ std::string LayerOf(const std::string& path)
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
         "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor",
-        "platform/framework/qt", "platform/framework", "res", "ui"};
+        "platform/framework/qt", "platform/framework", "res", "ui", "cli"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
     }
@@ -89,6 +89,8 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"platform/framework/qt", {"platform/framework", "res"}},
         {"res", {"platform/framework"}},
         {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
+        // The command line checks its values as the settings' variables are checked.
+        {"cli", {"platform/port"}},
     };
     for (const Include& include : IncludesBelow(kProductFolders)) {
         if (!include.quoted) continue;

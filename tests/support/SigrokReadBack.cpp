@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace sigrok {
-namespace {
 
 std::string Run(const std::string& command, int& status)
 {
@@ -23,8 +23,6 @@ std::string Run(const std::string& command, int& status)
     return output;
 }
 
-}  // namespace
-
 std::optional<std::string> SigrokCli()
 {
     int status = 0;
@@ -40,16 +38,32 @@ std::optional<ReadBack> Read(const std::filesystem::path& file)
     if (!cli) return std::nullopt;
     // Its VCD output lists only the changes: "#time" followed by value-identifier pairs.
     int status = 0;
-    ReadBack back;
-    back.output = Run(*cli + " -I vcd -i '" + file.string() + "' -O vcd 2>&1", status);
+    std::string output = Run(*cli + " -I vcd -i '" + file.string() + "' -O vcd 2>&1", status);
     if (status != 0) return std::nullopt;
+    return ParseVcd(std::move(output));
+}
 
+ReadBack ParseVcd(std::string text)
+{
+    ReadBack back;
+    back.output = std::move(text);
     std::istringstream lines(back.output);
     std::map<std::string, std::size_t> byId;
     std::string line;
     while (std::getline(lines, line) && line.rfind("$enddefinitions", 0) != 0) {
         std::istringstream words(line);
         std::string keyword, type, width, id, name;
+        if (line.find("$timescale") != std::string::npos) {
+            // On one line, or over three.
+            std::string word;
+            std::istringstream unit(line.substr(line.find("$timescale") + 10));
+            while (unit >> word && word != "$end") back.timescale += word;
+            while (back.timescale.empty() && std::getline(lines, line) && line.find("$end") == std::string::npos) {
+                std::istringstream next(line);
+                while (next >> word) back.timescale += word;
+            }
+            continue;
+        }
         if (words >> keyword >> type >> width >> id >> name && keyword == "$var") {
             byId[id] = back.channels.size();
             back.channels.push_back({name, '?', {}});

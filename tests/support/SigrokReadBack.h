@@ -26,6 +26,7 @@ struct Channel {
 struct ReadBack {
     std::vector<Channel> channels;  // in the order the file declares them
     std::uint64_t lastTime = 0;     // where the reader ended the dump
+    std::string timescale;          // its time unit, without blanks: "10us"
     std::string output;             // sigrok-cli's words, for a failure message
 };
 
@@ -34,5 +35,12 @@ std::optional<std::string> SigrokCli();
 
 // nullopt when sigrok-cli could not read the file.
 std::optional<ReadBack> Read(const std::filesystem::path& file);
+
+// What a reader wrote back as VCD: the declarations, then time stamps and
+// value changes.
+ReadBack ParseVcd(std::string text);
+
+// Runs a shell command and hands back its output; status is pclose's.
+std::string Run(const std::string& command, int& status);
 
 }  // namespace sigrok

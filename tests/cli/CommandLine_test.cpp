@@ -1,0 +1,137 @@
+// The command line: a table of arguments and what each leads to, and the
+// program itself ending without a window where an option says so.
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "cli/CommandLine.h"
+#include "platform/port/PortSettings.h"
+
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+constexpr const char* kTryHelp = "\nTry 'Achsprobe --help' for more information.\n";
+
+std::string Error(const std::string& message)
+{
+    return "Achsprobe: " + message + kTryHelp;
+}
+
+TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
+{
+    const struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> exitStatus;
+        std::string output;  // its start
+        std::string error;
+        Environment environment;
+    } kCases[] = {
+        {{}, std::nullopt, "", "", {}},
+        {{"--help"}, 0, "Usage: Achsprobe [OPTION]...\n", "", {}},
+        {{"-h", "--port", "fast"}, 0, "Usage: Achsprobe [OPTION]...\n", "", {}},
+        {{"--version"}, 0, "Achsprobe 1.0.0.1\n", "", {}},
+        {{"--port", "sim"}, std::nullopt, "", "", {{"ACHSPROBE_PORT", "sim"}}},
+        {{"--port=ppdev", "--lpt1", "/dev/parport1", "--lpt2=0xd010", "--trace", "run.vcd"}, std::nullopt, "", "",
+         {{"ACHSPROBE_PORT", "ppdev"}, {"ACHSPROBE_LPT1", "/dev/parport1"}, {"ACHSPROBE_LPT2", "0xd010"},
+          {"ACHSPROBE_TRACE", "run.vcd"}}},
+        {{"--lpt2", "53264"}, std::nullopt, "", "", {{"ACHSPROBE_LPT2", "53264"}}},
+        {{"--port", "sim", "--port", "direct"}, std::nullopt, "", "", {{"ACHSPROBE_PORT", "direct"}}},
+
+        {{"--port", "fast"}, 2, "", Error("--port \"fast\" is not one of auto, ppdev, direct, sim"), {}},
+        {{"--port"}, 2, "", Error("Missing value after '--port'."), {}},
+        {{"--lpt1", "parport1"}, 2, "",
+         Error("--lpt1 \"parport1\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)"), {}},
+        {{"--lpt2", "0378"}, 2, "", Error("--lpt2 \"0378\" has a leading zero: write 0x378 for hex or 378 for decimal"),
+         {}},
+        {{"--lpt1", "0x10"}, 2, "", Error("--lpt1 \"0x10\" is outside the I/O bases a port can have (0x100 to 0xfffd)"),
+         {}},
+        {{"--lpt1="}, 2, "", Error("--lpt1 needs a ppdev device (/dev/parport1) or an I/O base (0xd010)"), {}},
+        {{"--trace", ""}, 2, "", Error("--trace needs a file name"), {}},
+        {{"--verbose"}, 2, "", Error("Unknown option 'verbose'."), {}},
+        {{"-platform", "offscreen"}, 2, "", Error("Unknown options: p, l, a, t, f, o, r, m."), {}},
+        {{"--version=2"}, 2, "", Error("Unexpected value after '--version'."), {}},
+        {{"trace.vcd"}, 2, "", Error("unexpected argument \"trace.vcd\": the program takes options only"), {}},
+    };
+    for (const Case& item : kCases) {
+        std::string name;
+        for (const std::string& argument : item.arguments) name += argument + " ";
+        SCOPED_TRACE(name);
+        std::vector<std::string> arguments = {"/usr/bin/Achsprobe"};
+        arguments.insert(arguments.end(), item.arguments.begin(), item.arguments.end());
+        const cli::CommandLine line = cli::ParseCommandLine(arguments);
+        EXPECT_EQ(line.exitStatus, item.exitStatus);
+        EXPECT_EQ(line.output.substr(0, item.output.size()), item.output);
+        EXPECT_EQ(line.output.empty(), item.output.empty());
+        EXPECT_EQ(line.error, item.error);
+        EXPECT_EQ(line.environment, item.environment);
+    }
+}
+
+// The option replaces its variable; a variable without an option stays.
+TEST(CommandLine, OptionsWinOverTheEnvironmentAndLeaveTheRest)
+{
+    ::setenv("ACHSPROBE_PORT", "direct", 1);
+    ::setenv("ACHSPROBE_LPT1", "/dev/parport4", 1);
+    ::setenv("ACHSPROBE_LPT2", "0xd030", 1);
+    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--lpt1", "0xd010"}));
+    const port::PortSettings settings = port::ReadPortSettings();
+    EXPECT_EQ(settings.mode, port::PortMode::Simulated);
+    EXPECT_EQ(settings.lpt[0].base, 0xd010);
+    EXPECT_EQ(settings.lpt[0].device, "");
+    EXPECT_EQ(settings.lpt[1].base, 0xd030);
+    ::unsetenv("ACHSPROBE_LPT1");
+    ::unsetenv("ACHSPROBE_LPT2");
+    ::setenv("ACHSPROBE_PORT", "sim", 1);
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+ProgramRun RunProgram(const std::string& arguments)
+{
+    // A window would keep it running: the timeout ends it with 124.
+    const std::string command = "timeout 20 " + std::string(ACHSPROBE_PROGRAM) + " " + arguments + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, ProgramEndsWithoutAWindowOnHelpVersionAndEveryBadOption)
+{
+    const struct {
+        const char* arguments;
+        int status;
+        std::string output;
+    } kCases[] = {
+        {"--version", 0, "Achsprobe 1.0.0.1\n"},
+        {"--port fast", 2, Error("--port \"fast\" is not one of auto, ppdev, direct, sim")},
+        {"--lpt1", 2, Error("Missing value after '--lpt1'.")},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.arguments);
+        const ProgramRun run = RunProgram(item.arguments);
+        EXPECT_EQ(run.status, item.status);
+        EXPECT_EQ(run.output, item.output);
+    }
+    const ProgramRun help = RunProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--trace FILE"), std::string::npos) << help.output;
+}
+
+}  // namespace

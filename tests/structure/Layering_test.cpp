@@ -61,7 +61,7 @@ std::string LayerOf(const std::string& path)
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
         "platform/scope", "platform/monitor",
-        "platform/framework/qt", "platform/framework", "res", "ui"};
+        "platform/framework/qt", "platform/framework/win32", "platform/framework", "res", "ui"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
     }
@@ -84,6 +84,7 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"platform/monitor", {"platform/scope", "platform/port", "jog/wiring", "figures"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
+        {"platform/framework/win32", {"platform/framework", "res"}},
         {"res", {"platform/framework"}},
         {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
     };

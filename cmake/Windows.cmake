@@ -1,6 +1,6 @@
-# The Windows build, so far: the engine, the port layer (through inpout32.dll),
-# the trace, the resources and the framework's parts that need no window
-# system, with their tests. No Qt on Windows.
+# The Windows build: the engine, the port layer (through inpout32.dll), the
+# trace, the resources, the framework over its Win32 backend, the dialogs and
+# Achsprobe.exe, with their tests. No Qt on Windows.
 enable_language(RC)
 
 # Executables that need no DLL of the compiler's beside them.
@@ -12,11 +12,18 @@ add_subdirectory(platform/port)
 add_subdirectory(platform/scope)
 add_subdirectory(res)
 
-# From platform/framework, whose own list builds the Qt backend.
-add_library(afxres STATIC platform/framework/ResourceFile.cpp)
-target_include_directories(afxres PUBLIC ${PROJECT_SOURCE_DIR})
+add_subdirectory(platform/framework)
+add_subdirectory(ui)
+# The field reader alone, for its test.
 add_library(unsignedtext STATIC platform/framework/UnsignedText.cpp)
 target_include_directories(unsignedtext PUBLIC ${PROJECT_SOURCE_DIR})
+
+# The program: the dialogs over the Win32 backend, their templates and icon
+# as the system's own resources.
+add_executable(achsprobe WIN32 main_windows.cpp ui/TheApp.cpp $<TARGET_OBJECTS:resources_coff>)
+set_target_properties(achsprobe PROPERTIES OUTPUT_NAME Achsprobe)
+# The engine before the port layer: the port layer defines its WritePortByte.
+target_link_libraries(achsprobe PRIVATE ui framework_win32 scope jog port_win32)
 
 if(ACHSPROBE_TESTS)
   enable_testing()

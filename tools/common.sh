@@ -100,7 +100,8 @@ achsprobe_windows_tests() {
     "${sudo[@]}" dpkg --add-architecture i386
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
   fi
-  achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386
+  # The end-to-end test drives the real program on a virtual display.
+  achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool
   cmake -S "$root" -B "$root/build-win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build-win32" -j2

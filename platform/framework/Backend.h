@@ -46,8 +46,10 @@ public:
     virtual ~Backend() = default;
 
     // A dialog's window from its template, hidden; its controls come in
-    // template order, which is the tab order.
-    virtual HWND CreateDialogWindow(DialogEvents& events, const DialogTemplate& dialogTemplate, HWND owner) = 0;
+    // template order, which is the tab order. The id names the template
+    // among the resources, for a backend whose system loads them itself.
+    virtual HWND CreateDialogWindow(DialogEvents& events, UINT templateId, const DialogTemplate& dialogTemplate,
+                                    HWND owner) = 0;
     virtual void DestroyWindow(HWND window) = 0;
     virtual HWND GetDlgItem(HWND dialog, int id) = 0;
     virtual void FocusFirstTabStop(HWND dialog) = 0;

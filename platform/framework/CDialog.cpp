@@ -61,7 +61,8 @@ bool CDialog::CreateFromTemplate(CWnd* owner)
     if (owner == this) owner = nullptr;
     m_nModalResult = -1;
     m_bEnding = false;
-    m_window.reset(TheBackend().CreateDialogWindow(m_events, *dialogTemplate, owner ? owner->m_hWnd : nullptr));
+    m_window.reset(
+        TheBackend().CreateDialogWindow(m_events, m_nIDTemplate, *dialogTemplate, owner ? owner->m_hWnd : nullptr));
     Attach(m_window.get());
     State().openDialogs.push_back({this, m_hWnd, m_nIDTemplate});
 

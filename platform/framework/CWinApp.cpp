@@ -42,7 +42,12 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const { return afx::LoadIconResource(n
 void CWinApp::SetModulePath(const std::string& executablePath)
 {
     // The extension is what follows the file name's last dot, whatever it is.
-    const std::string path = std::filesystem::absolute(executablePath).lexically_normal().string();
+    // UTF-8 and forward slashes on every system, Windows included.
+    const std::u8string utf8 = std::filesystem::absolute(std::filesystem::path(std::u8string(
+                                                             executablePath.begin(), executablePath.end())))
+                                   .lexically_normal()
+                                   .generic_u8string();
+    const std::string path(utf8.begin(), utf8.end());
     const std::string fileName = path.substr(path.find_last_of('/') + 1);
     const std::size_t dot = fileName.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && dot + 1 < fileName.size();

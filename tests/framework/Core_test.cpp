@@ -36,7 +36,7 @@ public:
     static HWND Window(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
     HWND Control(HWND dialog, int id) { return Window(reinterpret_cast<std::uintptr_t>(dialog) + 0x10000 + id); }
 
-    HWND CreateDialogWindow(afx::DialogEvents& e, const afx::DialogTemplate&, HWND) override
+    HWND CreateDialogWindow(afx::DialogEvents& e, UINT, const afx::DialogTemplate&, HWND) override
     {
         events = &e;
         return Window(m_next += 0x100000);

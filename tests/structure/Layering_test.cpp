@@ -61,7 +61,7 @@ std::string LayerOf(const std::string& path)
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
         "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor",
-        "platform/framework/qt", "platform/framework", "res", "ui", "cli"};
+        "platform/framework/qt", "platform/framework/win32", "platform/framework", "res", "ui", "cli"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
     }
@@ -87,6 +87,7 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"platform/monitor", {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "figures"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
+        {"platform/framework/win32", {"platform/framework", "res"}},
         {"res", {"platform/framework"}},
         {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
         // The command line checks its values as the settings' variables are checked.

@@ -47,7 +47,7 @@ QMessageBox::Icon IconFor(UINT type)
 
 class QtBackend final : public Backend {
 public:
-    HWND CreateDialogWindow(DialogEvents& events, const DialogTemplate& dialogTemplate, HWND owner) override
+    HWND CreateDialogWindow(DialogEvents& events, UINT, const DialogTemplate& dialogTemplate, HWND owner) override
     {
         return Handle(new DialogWindow(events, dialogTemplate, Widget(owner)));
     }

@@ -57,7 +57,7 @@ wait_windows() {
 # The x_step entries of lpt1 in the trace: one per write of a jog on X.
 x_step_writes() {
   awk '/\$scope module lpt1/ {inside = 1} /\$upscope/ {inside = 0}
-       inside && $5 == "x_step" {id = $4}
+       inside && $5 == "lpt1_x_step" {id = $4}
        /\$enddefinitions/ {body = 1; next}
        body && id != "" && ($0 == "0" id || $0 == "1" id) {n++}
        END {print n + 0}' "$1"

@@ -88,7 +88,10 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
     // Closed: the notes were written over in place, no line feed was
     // turned into CR LF, and every write is there.
     const std::string traced = WithoutTrainEnds(ReadAll(file));
-    const std::string recorded = WithoutTrainEnds(port::RecordingText(port::Router()));
+    // A trace keeps both ports at 1 ns, as its header comes before any edge.
+    port::CRecordingText whole;
+    const std::string writes = whole.TakeWrites(port::Router());
+    const std::string recorded = WithoutTrainEnds(whole.Header(port::CRecordingText::Ending::Complete) + writes);
     EXPECT_EQ(traced.size(), recorded.size());
     EXPECT_TRUE(traced == recorded);  // too long to print
     EXPECT_TRUE(m_reports.empty());

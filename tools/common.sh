@@ -102,11 +102,15 @@ achsprobe_windows_tests() {
   fi
   # The end-to-end test drives the real program on a virtual display.
   achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool
-  cmake -S "$root" -B "$root/build-win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build-win32" -j2
-  local build=$root/build-win32
-  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  local build=$root/build-win32 runs32=1
+  /usr/lib/wine/wine --version >/dev/null 2>&1 || runs32=0
+  # CI keeps to the build it can run; elsewhere the 32-bit build is at least compiled.
+  if [ "$runs32" = 1 ] || [ "${CI:-}" != true ]; then
+    cmake -S "$root" -B "$root/build-win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$root/build-win32" -j2
+  fi
+  if [ "$runs32" = 0 ]; then
     echo "This kernel runs no 32-bit programs, nor Wine's 32-bit loader: the Windows tests run 64-bit." >&2
     achsprobe_install_missing g++-mingw-w64-x86-64-posix wine64
     build=$root/build-win64

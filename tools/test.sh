@@ -5,7 +5,7 @@
 # ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
 # ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
 # for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
-# for Windows and runs those tests under Wine.
+# for Windows and runs those tests under Wine; CI does so unless ACHSPROBE_WINDOWS=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -21,8 +21,11 @@ if [ "${ACHSPROBE_SANITIZE:-}" = 1 ]; then
   achsprobe_sanitized_tests
 fi
 
-# ACHSPROBE_WINDOWS=1: the Windows build, its tests under Wine.
-if [ "${ACHSPROBE_WINDOWS:-}" = 1 ]; then
+# ACHSPROBE_WINDOWS=1: the Windows build, its tests under Wine; in CI too,
+# unless ACHSPROBE_WINDOWS=0.
+windows=${ACHSPROBE_WINDOWS:-}
+[ -z "$windows" ] && [ "${CI:-}" = true ] && windows=1
+if [ "$windows" = 1 ]; then
   achsprobe_windows_tests
 fi
 

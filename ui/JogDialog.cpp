@@ -123,7 +123,8 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     // Short enough that the counted wait's own error leaves the write's time readable.
     constexpr double kWaitThatShowsTheWriteNs = 10e3;
 
-    const double expectedNs = kWrites * (m_jogger.LoopCount() * m_nsPerPass + m_nsPerWrite.value_or(0));
+    const double waitNs = m_jogger.LoopCount() * m_nsPerPass;
+    const double expectedNs = kWrites * (waitNs + m_nsPerWrite.value_or(0));
     double seconds = 0;
     {
         const CTrainPriorityScope priority(expectedNs);
@@ -137,7 +138,6 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     if (const TrainMeter& meter = GetTrainMeter()) edgeNs = meter(port, kWrites);
     if (!edgeNs) edgeNs = seconds * 1e9 / kWrites;
     m_lastTrainEdgeNs = edgeNs;
-    const double waitNs = m_jogger.LoopCount() * m_nsPerPass;
     if (waitNs < kWaitThatShowsTheWriteNs) m_nsPerWrite = std::max(0.0, *edgeNs - waitNs);
     UpdateLoopCountTip();
 }

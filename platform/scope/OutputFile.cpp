@@ -1,13 +1,12 @@
 #include "platform/scope/OutputFile.h"
+#include "platform/scope/OutputFileErrors.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/port/PortTexts.h"
 
 namespace port {
 namespace {
@@ -28,12 +27,6 @@ int WriteAll(std::string_view text, WriteSome&& writeSome)
     return 0;
 }
 
-FileError CannotCreate(const std::filesystem::path& path, int error)
-{
-    return {"open " + path.string() + ": " + std::strerror(error),
-            texts::CannotCreateFile(path.string(), std::strerror(error))};
-}
-
 // What a file that is neither regular nor a character device is, in English and German.
 FileError WrongKind(const std::filesystem::path& path, mode_t mode)
 {
@@ -41,8 +34,7 @@ FileError WrongKind(const std::filesystem::path& path, mode_t mode)
                         : S_ISBLK(mode) ? "a block device" : "no file";
     const char* german = S_ISFIFO(mode) ? "eine benannte Pipe" : S_ISSOCK(mode) ? "ein Socket"
                        : S_ISDIR(mode) ? "ein Ordner" : S_ISBLK(mode) ? "ein Blockgerät" : "keine Datei";
-    return {"open " + path.string() + ": " + english + ", not a regular file or a character device",
-            texts::NotAFile(path.string(), german)};
+    return NotAFile(path, english, german);
 }
 
 }  // namespace
@@ -89,11 +81,7 @@ COutputFile::~COutputFile()
     if (m_nFd >= 0) ::close(m_nFd);
 }
 
-FileError COutputFile::Failed(const char* call, int error) const
-{
-    return {std::string(call) + " " + m_path.string() + ": " + std::strerror(error),
-            texts::CannotWriteFile(m_path.string(), std::strerror(error))};
-}
+FileError COutputFile::Failed(const char* call, int error) const { return CannotWrite(call, m_path, error); }
 
 FileError COutputFile::Append(std::string_view text)
 {

@@ -2,40 +2,24 @@
 // Win32 calls where the runtime has no word for what is needed.
 
 #include "platform/scope/OutputFile.h"
+#include "platform/scope/OutputFileErrors.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "platform/port/PortTexts.h"
 
 namespace port {
 namespace {
 
-std::string Utf8(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-FileError CannotCreate(const std::filesystem::path& path, int error)
-{
-    return {"open " + Utf8(path) + ": " + std::strerror(error),
-            texts::CannotCreateFile(Utf8(path), std::strerror(error))};
-}
-
 FileError WrongKind(const std::filesystem::path& path, unsigned short mode)
 {
     const bool pipe = (mode & _S_IFMT) == _S_IFIFO;
-    return {"open " + Utf8(path) + ": " + (pipe ? "a named pipe" : "no file")
-                + ", not a regular file or a character device",
-            texts::NotAFile(Utf8(path), pipe ? "eine benannte Pipe" : "keine Datei")};
+    return NotAFile(path, pipe ? "a named pipe" : "no file", pipe ? "eine benannte Pipe" : "keine Datei");
 }
 
 // The same file: its volume and its index on it.
@@ -89,11 +73,7 @@ COutputFile::~COutputFile()
     if (m_nFd >= 0) ::_close(m_nFd);
 }
 
-FileError COutputFile::Failed(const char* call, int error) const
-{
-    return {std::string(call) + " " + Utf8(m_path) + ": " + std::strerror(error),
-            texts::CannotWriteFile(Utf8(m_path), std::strerror(error))};
-}
+FileError COutputFile::Failed(const char* call, int error) const { return CannotWrite(call, m_path, error); }
 
 FileError COutputFile::Append(std::string_view text)
 {

@@ -43,9 +43,11 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
-# Waits until `count` visible windows have a name matching `pattern`.
+# Waits until `count` visible windows have a name matching `pattern`. The
+# limits only end a hang: a busy machine may take long.
+patience=${ACHSPROBE_E2E_PATIENCE:-300}
 wait_windows() {
-  local pattern=$1 count=$2 seconds=${3:-20} found
+  local pattern=$1 count=$2 seconds=${3:-$patience} found
   for _ in $(seq $((seconds * 10))); do
     found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | wc -l || true)
     [ "$found" -eq "$count" ] && return 0
@@ -77,7 +79,7 @@ start=$SECONDS
 app=$!
 pids+=("$app")
 
-wait_windows '^Achsprobe$' 1 60
+wait_windows '^Achsprobe$' 1
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 if [ -n "${ACHSPROBE_E2E_SCREENSHOT:-}" ]; then
@@ -94,7 +96,7 @@ click() {
 
 # A jog: "+ X". Its trace is in the file once the train is over.
 click 77 67
-for _ in $(seq 100); do
+for _ in $(seq $((patience * 10))); do
   [ -f "$trace" ] && [ "$(x_step_writes "$trace")" -ge 800 ] && break
   sleep 0.1
 done
@@ -122,7 +124,7 @@ wait_windows '^Info .*ber Achsprobe$' 0
 
 # Escape ends the program.
 xdotool key Escape
-for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq $((patience * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Escape did not end the program"
 status=0
 wait "$app" || status=$?

@@ -41,7 +41,7 @@ TEST(PostMessageBox, OpensOnlyOnceTheEventLoopRunsAgain)
     afx::PostMessageBox("LPT 1: Bericht", MB_ICONEXCLAMATION | MB_OK);
     // Still inside the caller (a pulse train, say): nothing may open here.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen().empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.Seen().empty(); }, testsupport::kPatienceMs));
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, "LPT 1: Bericht");
     EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Warning);

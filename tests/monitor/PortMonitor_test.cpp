@@ -48,7 +48,7 @@ void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 constexpr std::uint16_t kLpt1 = 0x378;
-constexpr int kWaitMs = 3000;
+constexpr int kWaitMs = testsupport::kPatienceMs;
 
 class PortMonitorTest : public ::testing::Test {
 protected:
@@ -86,6 +86,23 @@ protected:
         const QLabel* label = Label(name);
         return label ? label->text() : QStringLiteral("<no label %1>").arg(name);
     }
+    // Activations the opening brings are handed back: once every queued
+    // event has run, the owner is active, and it stays so over the polls
+    // that follow (one shows a write).
+    bool KeyboardStaysWithTheOwner()
+    {
+        testsupport::Settle();
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == m_owner.get(); }, kWaitMs)) return false;
+        return MonitorShowsAWrite() && QApplication::activeWindow() == m_owner.get();
+    }
+    // A write outside a train, shown by the next poll: D6, which no jog
+    // uses, turns over.
+    bool MonitorShowsAWrite()
+    {
+        const bool lit = LitLamps() == std::vector<int>{6};
+        WritePortByte(kLpt1, lit ? 0x00 : 0x40);
+        return QTest::qWaitFor([this, lit] { return (LitLamps() == std::vector<int>{6}) != lit; }, kWaitMs);
+    }
     std::vector<int> LitLamps() const
     {
         std::vector<int> lit;
@@ -107,27 +124,29 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     port::Router().Resolve(kLpt1);  // as the program does at start
     StartMonitor();
     ASSERT_TRUE(WindowOpens());
-    QTest::qWait(150);  // past the activation a window system may give a new window
-    EXPECT_EQ(QApplication::activeWindow(), m_owner.get()) << "the keyboard stays where the user has it";
     EXPECT_EQ(Text("way1"), "simuliert: so eingestellt (ACHSPROBE_PORT=sim)");
     EXPECT_EQ(Text("way2"), "noch nicht angesprochen, der Weg wird beim ersten Schreiben gewählt");
     EXPECT_EQ(Text("writes"), "–");
+    EXPECT_TRUE(KeyboardStaysWithTheOwner()) << "the keyboard stays where the user has it";
 
     realtime::TrainRun run;
     run.priority = realtime::Priority::Realtime;
     run.policy = SCHED_FIFO;
     run.level = 20;
     realtime::SetLastTrainRun(run);
+    const QString shown = Text("writes");
+    const QString shownRun = Text("realtime");
     m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
-    EXPECT_EQ(Text("writes"), "–") << "nothing of the monitor runs before the loop does";
-    EXPECT_EQ(Text("realtime"), "–");
+    EXPECT_EQ(Text("writes"), shown) << "nothing of the monitor runs before the loop does";
+    EXPECT_EQ(Text("realtime"), shownRun);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs)) << Text("writes").toStdString();
     EXPECT_EQ(Text("positionX"), "0");
     EXPECT_EQ(Text("positionY"), "-400");
     EXPECT_EQ(Text("stepsY"), "400 Schritte, Richtung −");
     EXPECT_EQ(Text("stepsX"), "–");
     EXPECT_EQ(LitLamps(), std::vector<int>{});
-    const QRegularExpression spread(QStringLiteral("^Median [\\d.,]+ µs · min\\. [\\d.,]+ µs · max\\. [\\d.,]+ µs$"));
+    // A busy machine stretches single edges to milliseconds.
+    const QRegularExpression spread(QStringLiteral("^Median [\\d.,]+ .?s · min\\. [\\d.,]+ .?s · max\\. [\\d.,]+ .?s$"));
     EXPECT_TRUE(spread.match(Text("high")).hasMatch()) << Text("high").toStdString();
     EXPECT_TRUE(spread.match(Text("low")).hasMatch()) << Text("low").toStdString();
     EXPECT_TRUE(Text("stepRate").endsWith(" Schritte/s")) << Text("stepRate").toStdString();
@@ -159,14 +178,13 @@ TEST_F(PortMonitorTest, AWindowSystemThatActivatesTheMonitorLateStillLeavesTheKe
     StartMonitor();
     ASSERT_TRUE(WindowOpens());
     qApp->removeEventFilter(&stall);
-    QTest::qWait(300);  // several polls after the activation that came with the opening
-    EXPECT_EQ(QApplication::activeWindow(), m_owner.get());
+    EXPECT_TRUE(KeyboardStaysWithTheOwner());
 
     // Once the user turns to the monitor it keeps the keyboard.
     m_monitor->Window()->close();
     m_monitor->Show();
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
-    QTest::qWait(100);
+    ASSERT_TRUE(MonitorShowsAWrite());
     EXPECT_TRUE(m_monitor->Window()->isActiveWindow());
 }
 
@@ -206,7 +224,7 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
     StartOver(nullptr, {.writeError = EIO, .goodWrites = 5});
     port::Router().Resolve(kLpt1);
     StartMonitor();
-    QTest::qWait(200);
+    testsupport::Settle();
     EXPECT_EQ(m_monitor->Window(), nullptr) << "the port is reached through ppdev";
 
     m_jogger.Jog(JogAxis::X, JogDirection::Minus);
@@ -234,7 +252,6 @@ TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
     TempFolder folder;
     const std::filesystem::path file = folder.Path() / "trace.vcd";
     StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
-    QTest::qWait(100);
     const auto header = std::filesystem::file_size(file);
 
     m_jogger.Jog(JogAxis::Y, JogDirection::Plus);
@@ -255,7 +272,7 @@ TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
     unsetenv("ACHSPROBE_TRACE");
 
     m_jogger.Jog(JogAxis::Z, JogDirection::Plus);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_reports.Texts().empty(); }, kWaitMs));
     EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{
         "Aufzeichnung (ACHSPROBE_TRACE): Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or "
         "directory). Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet."});

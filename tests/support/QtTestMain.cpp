@@ -21,6 +21,13 @@ void OnWatchdog(int)
     (void)!write(STDERR_FILENO, message, sizeof message - 1);
     _exit(3);
 }
+
+// Each test gets the whole watchdog time of its own, however slow the
+// machine made the tests before it.
+class Watchdog : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { alarm(120); }
+    void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
+};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -32,6 +39,6 @@ int main(int argc, char** argv)
     afx::LoadPlatformTexts();   // as the program does: German texts from Qt too
     if (CWinApp* winApp = AfxGetApp()) winApp->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
     std::signal(SIGALRM, OnWatchdog);
-    alarm(100);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <functional>
 #include <QtTest>
 
 namespace testsupport {
@@ -11,7 +12,21 @@ bool Activate(QWidget* window)
 {
     window->show();
     window->activateWindow();
-    return QTest::qWaitFor([window] { return window->isActiveWindow() && QApplication::focusWidget(); }, 2000);
+    return QTest::qWaitFor([window] { return window->isActiveWindow() && QApplication::focusWidget(); }, kPatienceMs);
+}
+
+void Settle()
+{
+    // Queued events are handed out in order: once a marker posted now has
+    // come round twice (what handling the first batch queued goes too), the
+    // events before it are done.
+    int rounds = 0;
+    const std::function<void()> mark = [&rounds, &mark] {
+        if (++rounds < 2) QMetaObject::invokeMethod(qApp, mark, Qt::QueuedConnection);
+    };
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(qApp, mark, Qt::QueuedConnection);
+    (void)QTest::qWaitFor([&rounds] { return rounds >= 2; }, kPatienceMs);
 }
 
 ModalWatcher::ModalWatcher(QWidget* base, std::function<void(QWidget*)> whileOpen)

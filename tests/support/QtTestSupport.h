@@ -12,6 +12,14 @@
 
 namespace testsupport {
 
+// How long a test waits for an event before it calls the run hung. Only a
+// guard: a busy machine may take long, and a test never asserts a time.
+inline constexpr int kPatienceMs = 60000;
+
+// Runs the event loop until everything that was queued before the call, by
+// the window system or by the program, has been handled.
+void Settle();
+
 // Shows the window and waits until it is active and has a focus widget.
 bool Activate(QWidget* window);
 

@@ -18,7 +18,7 @@ const QString kInfoTitle = QStringLiteral("Info über Achsprobe");
 void ChooseLastSystemMenuEntry(QStringList* texts)
 {
     QTimer::singleShot(0, [texts] {
-        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) return;
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, testsupport::kPatienceMs)) return;
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         for (QAction* action : menu->actions()) texts->append(action->isSeparator() ? "---" : action->text());
@@ -45,7 +45,7 @@ TEST_F(InfoDialogTest, TheButtonAndTheMenuEntryOpenTheSameDialog)
     testsupport::Click(Button(IDC_INFO));
     QStringList texts;
     ChooseLastSystemMenuEntry(&texts);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return watcher.Seen().size() >= 2; }, testsupport::kPatienceMs);
     ASSERT_EQ(watcher.Seen().size(), 2u);
     EXPECT_EQ(watcher.Seen()[0].title, kInfoTitle);
     EXPECT_EQ(watcher.Seen()[1].title, kInfoTitle);
@@ -80,12 +80,12 @@ TEST_F(InfoDialogTest, TheJogDialogTakesNoInputWhileItIsOpen)
 
     testsupport::ModalWatcher watcher(Window(), [this](QWidget*) {
         testsupport::Click(Button(IDC_PLUS_X));
-        QTest::qWait(20);
+        testsupport::Settle();
     });
     PressKey(Qt::Key_Space);
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_TRUE(testport::Writes().empty());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Window()->isActiveWindow(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Window()->isActiveWindow(); }, testsupport::kPatienceMs));
     EXPECT_EQ(dialog->Jogger().PortAddress(), 0x278);
     EXPECT_EQ(dialog->Jogger().LoopCount(), 33u);
     EXPECT_EQ(Field()->text(), "33");

@@ -84,8 +84,8 @@ TEST_F(JogDialogTest, ReadsTheLoopCountWhenTheFieldLosesTheFocus)
         EXPECT_EQ(watcher.Seen()[0].title, AppName());
         EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Warning);
         EXPECT_EQ(dialog->Jogger().LoopCount(), before);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Field()->selectedText() == Field()->text(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, testsupport::kPatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Field()->selectedText() == Field()->text(); }, testsupport::kPatienceMs));
     }
 }
 
@@ -103,8 +103,8 @@ TEST_F(JogDialogTest, AClickThatFollowsARefusedCountRunsNoJog)
     testsupport::ModalWatcher watcher(Window());
     testsupport::Click(Button(IDC_PLUS_X));
     EXPECT_EQ(watcher.Seen().size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, testsupport::kPatienceMs));
+    testsupport::Settle();   // the press that moved the focus, and its release
     EXPECT_TRUE(testport::Writes().empty());
     EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
 }
@@ -249,7 +249,7 @@ TEST_F(JogDialogTest, EnterEndsTheDialogOnlyWithAReadableCount)
     }
     EXPECT_EQ(dialog->GetModalResult(), -1);
     EXPECT_TRUE(Window()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, testsupport::kPatienceMs));
 
     Field()->setText("55");
     PressKey(Qt::Key_Return);
@@ -272,7 +272,7 @@ TEST_F(JogDialogTest, EndeEscapeAndCloseEndTheDialogWithoutReadingTheField)
         Field()->setText("abc");   // the focus stays on Ende
         testsupport::ModalWatcher watcher(Window());
         end(*this);
-        QTest::qWait(20);
+        testsupport::Settle();
         EXPECT_TRUE(watcher.Seen().empty());
         EXPECT_EQ(dialog->GetModalResult(), IDCANCEL);
         EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
@@ -363,10 +363,10 @@ TEST_F(JogDialogInputTest, EnterAndEscapeInTheOpenListCloseTheListNotTheDialog)
     PortList()->setFocus(Qt::TabFocusReason);
     const auto openList = [this] {
         PortList()->showPopup();
-        return QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+        return QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, testsupport::kPatienceMs);
     };
     const auto listClosed = [] {
-        return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+        return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, testsupport::kPatienceMs);
     };
 
     ASSERT_TRUE(openList());
@@ -402,7 +402,8 @@ QStringList EntriesOfMenuOpenedBy(const std::function<void()>& open)
     });
     poll.start();
     open();
-    QTest::qWait(30);
+    (void)QTest::qWaitFor([&texts] { return !texts.isEmpty() && !QApplication::activePopupWidget(); },
+                    testsupport::kPatienceMs);
     return texts;
 }
 
@@ -468,7 +469,7 @@ TEST_F(JogDialogInputTest, FocusChangesOfTheRefusalBoxChooseNoPort)
     testsupport::ModalWatcher watcher(Window());
     testsupport::Click(PortList());   // the field is read as the focus leaves it, and refused
     ASSERT_EQ(watcher.Seen().size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == Field(); }, testsupport::kPatienceMs));
     EXPECT_EQ(dialog->Jogger().PortAddress(), 0x378) << "the list lost the focus to the box's doing, not the user's";
 }
 

@@ -79,10 +79,11 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
     Side raised;
     std::string skipped;
     bool realtimeFirst = false;  // alternated, so neither side always follows the other
+    realtime::CTrainScheduler scheduler;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == realtimeFirst) {
-                const realtime::CRaisedTrain train = realtime::Scheduler().Raise(expectedNs);
+                const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
                 jogger.Jog(JogAxis::X, JogDirection::Plus);
                 if (train.Run().priority != realtime::Priority::Realtime) skipped = Why(train.Run().priority);
                 Measure(raised);

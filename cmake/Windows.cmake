@@ -14,6 +14,7 @@ add_subdirectory(res)
 
 add_subdirectory(platform/framework)
 add_subdirectory(ui)
+add_subdirectory(app)
 # The field reader alone, for its test.
 add_library(unsignedtext STATIC platform/framework/UnsignedText.cpp)
 target_include_directories(unsignedtext PUBLIC ${PROJECT_SOURCE_DIR})
@@ -23,7 +24,7 @@ target_include_directories(unsignedtext PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(achsprobe WIN32 main_windows.cpp ui/TheApp.cpp $<TARGET_OBJECTS:resources_coff>)
 set_target_properties(achsprobe PROPERTIES OUTPUT_NAME Achsprobe)
 # The engine before the port layer: the port layer defines its WritePortByte.
-target_link_libraries(achsprobe PRIVATE ui framework_win32 scope jog port_win32)
+target_link_libraries(achsprobe PRIVATE app ui framework_win32 scope jog port_win32)
 
 if(ACHSPROBE_TESTS)
   enable_testing()

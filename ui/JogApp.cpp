@@ -7,6 +7,7 @@ BOOL CJogApp::InitInstance()
     Enable3dControlsStatic();
 
     CJogDialog dlg;
+    dlg.SetTrainObserver(m_pTrainObserver);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

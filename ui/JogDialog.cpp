@@ -10,8 +10,6 @@
 #include "res/resource.h"
 #include "ui/InfoDialog.h"
 #include "ui/LoopCountTip.h"
-#include "ui/TrainMeter.h"
-#include "ui/TrainPriority.h"
 
 namespace {
 constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
@@ -124,18 +122,15 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     constexpr double kWaitThatShowsTheWriteNs = 10e3;
 
     const double waitNs = m_jogger.LoopCount() * m_nsPerPass;
-    const double expectedNs = kWrites * (waitNs + m_nsPerWrite.value_or(0));
-    double seconds = 0;
-    {
-        const CTrainPriorityScope priority(expectedNs);
-        const auto start = Clock::now();
-        m_jogger.Jog(axis, direction);
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
     const auto port = static_cast<std::uint16_t>(m_jogger.PortAddress());
+    const TrainStart train{port, kWrites, kWrites * (waitNs + m_nsPerWrite.value_or(0))};
+
+    if (m_pTrainObserver) m_pTrainObserver->BeforeTrain(train);
+    const auto start = Clock::now();
+    m_jogger.Jog(axis, direction);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::optional<double> edgeNs;
-    if (const TrainMeter& meter = GetTrainMeter()) edgeNs = meter(port, kWrites);
+    if (m_pTrainObserver) edgeNs = m_pTrainObserver->AfterTrain({port, kWrites, TrainEnd::Complete});
     if (!edgeNs) edgeNs = seconds * 1e9 / kWrites;
     m_lastTrainEdgeNs = edgeNs;
     if (waitNs < kWaitThatShowsTheWriteNs) m_nsPerWrite = std::max(0.0, *edgeNs - waitNs);

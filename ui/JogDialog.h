@@ -4,6 +4,7 @@
 
 #include "jog/AxisJogger.h"
 #include "jog/StepTiming.h"
+#include "jog/TrainObserver.h"
 #include "platform/framework/CComboBox.h"
 #include "platform/framework/CDialog.h"
 
@@ -15,6 +16,8 @@ public:
 
     // The settings as they are in force now.
     const CAxisJogger& Jogger() const { return m_jogger; }
+    // Who is told of each train; none: the trains run unobserved.
+    void SetTrainObserver(TrainObserver* pObserver) { m_pTrainObserver = pObserver; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -44,6 +47,7 @@ private:
     void UpdateLoopCountTip();
 
     CAxisJogger m_jogger;
+    TrainObserver* m_pTrainObserver = nullptr;
     CComboBox m_portList;
     HICON m_hIcon;
     double m_nsPerPass = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/framework/CCmdTarget.h"
@@ -50,6 +51,16 @@ private:
 
 CWinApp* AfxGetApp();
 
+namespace afx {
+// What the program does around the application object's run: started once
+// the window system is up, before InitInstance; stopping after the last
+// window, while the window system is still there.
+struct RunHooks {
+    std::function<void()> started;
+    std::function<void()> stopping;
+};
+}  // namespace afx
+
 // The program's start: runs the application object and returns the exit
 // code. The backend defines it, since it starts the window system.
-int AfxWinMain(int argc, char** argv);
+int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks = {});

@@ -6,36 +6,29 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/monitor/RecordingSave.h"
-#include "platform/realtime/TrainRun.h"
 
 namespace port {
-namespace {
 
-// Soon enough to look current after a train, rare enough to cost nothing.
-constexpr int kPollMilliseconds = 50;
-
-}  // namespace
-
-CPortMonitor::CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner, std::unique_ptr<CTrace> trace,
+CPortMonitor::CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
+                           std::function<std::optional<realtime::TrainRun>()> lastRun, const CTrace* trace,
                            QObject* parent)
     : QObject(parent)
     , m_router(router)
     , m_owner(std::move(owner))
-    , m_pTrace(std::move(trace))
+    , m_lastRun(std::move(lastRun))
+    , m_pTrace(trace)
 {
-    LookForTrain();
-    m_bWritten = true;  // the trace takes what was written before the monitor began
     // An address simulated before the monitor began opens it as one that becomes so later.
     m_nSimulatedSeen = m_router.SimulatedCount();
     for (const std::uint16_t address : kLogicalAddresses) {
         m_bOpenDue = m_bOpenDue || m_router.Describe(address).backend == Backend::Simulated;
     }
-    if (qApp) qApp->installEventFilter(this);
-    connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
-    m_poll.start(kPollMilliseconds);
+    m_bUpdateDue = true;
+    QMetaObject::invokeMethod(this, [this] { Update(); }, Qt::QueuedConnection);
 }
 
 CPortMonitor::~CPortMonitor()
@@ -45,15 +38,30 @@ CPortMonitor::~CPortMonitor()
     delete m_pWindow.data();
 }
 
+std::optional<double> CPortMonitor::AfterTrain(const TrainOutcome& train)
+{
+    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) {
+        if (kLogicalAddresses[index] != train.port) continue;
+        const CPortRecord* record = m_router.Record(train.port);
+        const std::uint64_t total = record ? record->Log().Total() : 0;
+        const auto writes = std::min<std::uint64_t>(static_cast<std::uint64_t>(train.writes), total);
+        m_lastTrain = {static_cast<int>(index), total - writes, total};
+    }
+    // Once the loop runs again: two trains back to back show the second.
+    if (!m_bUpdateDue) QMetaObject::invokeMethod(this, [this] { Update(); }, Qt::QueuedConnection);
+    m_bUpdateDue = true;
+    return std::nullopt;
+}
+
+// Watches the application's events only while an activation the monitor
+// did not ask for may still come.
 bool CPortMonitor::eventFilter(QObject* watched, QEvent* event)
 {
-    // No train runs while an event is handed out: the one before is over.
-    m_router.BetweenTrains();
-    LookForTrain();
     if (m_pHandBackTo && m_pWindow && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == m_pWindow) {
         HandBackKeyboard(event->type());
     }
+    if (!m_pHandBackTo) qApp->removeEventFilter(this);
     return false;
 }
 
@@ -63,9 +71,9 @@ void CPortMonitor::HandBackKeyboard(QEvent::Type type)
     case QEvent::WindowActivate:
         // However late the window system activates the monitor it opened by
         // itself, the keyboard goes back. Queued: the activation under way
-        // ends first.
-        QTimer::singleShot(0, m_pHandBackTo, [target = m_pHandBackTo] {
-            if (target) target->activateWindow();
+        // ends first; unless the user has asked for the monitor meanwhile.
+        QTimer::singleShot(0, this, [this, target = m_pHandBackTo, asked = m_nAsked] {
+            if (target && asked == m_nAsked) target->activateWindow();
         });
         m_pHandBackTo = nullptr;
         break;
@@ -80,33 +88,16 @@ void CPortMonitor::HandBackKeyboard(QEvent::Type type)
     }
 }
 
-void CPortMonitor::LookForTrain()
+void CPortMonitor::Update()
 {
-    for (std::size_t index = 0; index < m_watches.size(); ++index) {
-        Watch& watch = m_watches[index];
-        const CPortRecord* record = m_router.Record(kLogicalAddresses[index]);
-        const std::uint64_t total = record ? record->Log().Total() : 0;
-        // A port the router has forgotten: its successor counts from 0.
-        if (record != watch.record || total < watch.seen) watch = {record, 0};
-        if (total == watch.seen) continue;
-        m_lastTrain = {static_cast<int>(index), watch.seen, total};
-        watch.seen = total;
-        m_bWritten = true;
-    }
-}
-
-void CPortMonitor::Poll()
-{
-    LookForTrain();
-    if (m_bWritten && m_pTrace) m_pTrace->Append();
+    m_bUpdateDue = false;
     if (m_bOpenDue || m_router.SimulatedCount() != m_nSimulatedSeen) {
         m_nSimulatedSeen = m_router.SimulatedCount();
         m_bOpenDue = false;
         Open(false);
-    } else if (m_bWritten || m_router.Changes() != m_nChangesShown) {
+    } else {
         Refresh();
     }
-    m_bWritten = false;
 }
 
 void CPortMonitor::Show()
@@ -118,7 +109,7 @@ void CPortMonitor::Open(bool activate)
 {
     if (!m_pWindow) {
         m_pWindow = new CPortMonitorWindow(m_owner ? m_owner() : nullptr, [this](const std::filesystem::path& file) {
-            return SaveRecording(file, m_router, m_pTrace.get());
+            return SaveRecording(file, m_router, m_pTrace);
         });
         m_pWindow->PlaceBesideOwner();
     }
@@ -129,6 +120,8 @@ void CPortMonitor::Open(bool activate)
     QWidget* keyboard = QApplication::activeWindow();
     if (!keyboard || keyboard == m_pWindow) keyboard = m_pWindow->parentWidget();
     m_pHandBackTo = activate ? nullptr : keyboard;
+    if (activate) ++m_nAsked;
+    if (m_pHandBackTo) qApp->installEventFilter(this);
     m_pWindow->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     m_pWindow->show();
     m_pWindow->raise();
@@ -140,7 +133,6 @@ void CPortMonitor::Open(bool activate)
 
 void CPortMonitor::Refresh()
 {
-    m_nChangesShown = m_router.Changes();
     if (m_pWindow && m_pWindow->isVisible()) m_pWindow->Show(View());
 }
 
@@ -166,7 +158,7 @@ MonitorView CPortMonitor::View() const
     for (std::uint64_t number = from; number < to; ++number) train.push_back(log.At(number));
     const std::uint8_t before = from > log.First() ? log.At(from - 1).value : lpt::kAllLow;
     view.lastTrain = MeasureTrain(train, before);
-    view.run = realtime::LastTrainRun();
+    if (m_lastRun) view.run = m_lastRun();
     return view;
 }
 

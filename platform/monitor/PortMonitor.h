@@ -3,14 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
+#include "jog/TrainObserver.h"
 #include "platform/port/PortRouter.h"
+#include "platform/realtime/TrainRun.h"
 #include "platform/scope/Trace.h"
 #include "platform/monitor/PortMonitorWindow.h"
 
@@ -18,19 +19,17 @@ class QWidget;
 
 namespace port {
 
-// The port layer's part in the event loop. Between trains it appends the
-// trace, opens the monitor window when an address has become simulated,
-// and refreshes the window. Nothing of it runs inside a train, which holds
-// the program's only thread: the trains never wait for it.
-//
-// "The last train" is what one event's handler wrote: the monitor looks at
-// the records before each event is handled, so two trains that ran back to
-// back (a click that waited in the queue) are told apart.
-class CPortMonitor : public QObject {
+// The port monitor's part in the program. It learns of each train from the
+// train observer and follows it once the event loop runs again: it opens
+// the window when an address has become simulated, and shows the train.
+// Nothing of it runs inside a train, which holds the program's only thread.
+class CPortMonitor : public QObject, public TrainObserver {
 public:
     // owner gives the window to open the monitor over: the dialog that runs
-    // then, so that its modal loop does not block the monitor. trace may be null.
-    CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner, std::unique_ptr<CTrace> trace,
+    // then, so that its modal loop does not block the monitor. lastRun tells
+    // how the last train ran, where anyone knows; trace may be null.
+    CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
+                 std::function<std::optional<realtime::TrainRun>()> lastRun, const CTrace* trace,
                  QObject* parent = nullptr);
     ~CPortMonitor() override;
 
@@ -39,40 +38,37 @@ public:
     // The window once it has been opened; nullptr before, and after its owner is gone.
     CPortMonitorWindow* Window() const { return m_pWindow; }
 
+    void BeforeTrain(const TrainStart&) override {}
+    std::optional<double> AfterTrain(const TrainOutcome& train) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Writes to one LPT address: the record, and numbers of writes in it.
-    struct Watch {
-        const CPortRecord* record = nullptr;
-        std::uint64_t seen = 0;  // writes counted at the last look
-    };
+    // The last train: the numbers of its first write and of the one after its last.
     struct Train {
         int port = 0;
-        std::uint64_t from = 0;  // the numbers of its first write and of the one after its last
+        std::uint64_t from = 0;
         std::uint64_t to = 0;
     };
 
-    void Poll();
+    void Update();
     void HandBackKeyboard(QEvent::Type type);
-    void LookForTrain();
     void Open(bool activate);
     void Refresh();
     MonitorView View() const;
 
     CPortRouter& m_router;
     std::function<QWidget*()> m_owner;
-    std::unique_ptr<CTrace> m_pTrace;
+    std::function<std::optional<realtime::TrainRun>()> m_lastRun;
+    const CTrace* m_pTrace;
     QPointer<CPortMonitorWindow> m_pWindow;
     QPointer<QWidget> m_pHandBackTo;  // the window that keeps the keyboard when the monitor opens by itself
-    QTimer m_poll;
-    std::array<Watch, kLogicalAddresses.size()> m_watches{};
+    unsigned m_nAsked = 0;            // times the user opened the monitor
     Train m_lastTrain;
-    bool m_bWritten = false;         // since the last poll
+    bool m_bUpdateDue = false;
     std::uint64_t m_nSimulatedSeen = 0;
     bool m_bOpenDue = false;
-    std::uint64_t m_nChangesShown = 0;
 };
 
 }  // namespace port

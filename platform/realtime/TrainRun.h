@@ -30,9 +30,4 @@ struct TrainRun {
     std::string detail;       // what the broker said, where it was asked
 };
 
-// The last train's run, kept for the port monitor, which shows it between trains.
-void SetLastTrainRun(const TrainRun& run);
-std::optional<TrainRun> LastTrainRun();
-void ForgetLastTrainRun();
-
 }  // namespace realtime

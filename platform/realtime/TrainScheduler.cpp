@@ -80,20 +80,12 @@ void CRaisedTrain::Restore()
         g_trainThread = 0;
         if (g_cut.exchange(false)) m_run.priority = Priority::Cut;
     }
-    SetLastTrainRun(m_run);
 }
 
 CTrainScheduler::CTrainScheduler(const RealtimeCalls& calls, CRealtimeBroker* broker)
     : m_calls(&calls)
     , m_pBroker(broker)
 {
-}
-
-void CTrainScheduler::StartOver(const RealtimeCalls& calls, CRealtimeBroker* broker)
-{
-    m_calls = &calls;
-    m_pBroker = broker;
-    m_bHandlerInstalled = false;
 }
 
 bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run)
@@ -229,12 +221,6 @@ void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int
     run.policy = SCHED_RR;
     run.level = level;
     run.byBroker = true;
-}
-
-CTrainScheduler& Scheduler()
-{
-    static CTrainScheduler scheduler;
-    return scheduler;
 }
 
 }  // namespace realtime

@@ -53,8 +53,6 @@ public:
 
     explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
 
-    void StartOver(const RealtimeCalls& calls, CRealtimeBroker* broker);
-    void SetBroker(CRealtimeBroker* broker) { m_pBroker = broker; }
 
     // expectedNs: the train's length at normal speed, from the measured pass time.
     CRaisedTrain Raise(double expectedNs);
@@ -67,8 +65,5 @@ private:
     CRealtimeBroker* m_pBroker;
     bool m_bHandlerInstalled = false;
 };
-
-// The program's scheduler, over the real kernel; main installs the broker.
-CTrainScheduler& Scheduler();
 
 }  // namespace realtime

@@ -24,6 +24,7 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include "app/AppContext.h"
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
@@ -64,15 +65,29 @@ protected:
 
     void StartOver(const char* mode, const fake::KernelScript& script = {})
     {
+        m_context.reset();
         m_monitor.reset();
         port::Router().StartOver(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
+    // The program's context with its monitor, as main builds them.
     void StartMonitor(std::unique_ptr<port::CTrace> trace = nullptr)
     {
-        m_monitor = std::make_unique<port::CPortMonitor>(port::Router(), [this] { return m_owner.get(); },
-                                                         std::move(trace));
+        m_context = std::make_unique<app::CAppContext>(port::Router());
+        m_context->SetTrace(std::move(trace));
+        m_monitor = std::make_unique<port::CPortMonitor>(
+            port::Router(), [this] { return m_owner.get(); }, [this] { return m_run; }, m_context->Trace());
+        m_context->AddObserver(*m_monitor);
+    }
+
+    // A train as the dialog runs it.
+    void Jog(JogAxis axis, JogDirection direction)
+    {
+        TrainObserver& observer = *m_context;
+        observer.BeforeTrain({kLpt1, 800, 0});
+        m_jogger.Jog(axis, direction);
+        observer.AfterTrain({kLpt1, 800, TrainEnd::Complete});
     }
 
     bool WindowOpens()
@@ -100,7 +115,9 @@ protected:
     bool MonitorShowsAWrite()
     {
         const bool lit = LitLamps() == std::vector<int>{6};
+        m_context->BeforeTrain({kLpt1, 1, 0});
         WritePortByte(kLpt1, lit ? 0x00 : 0x40);
+        m_context->AfterTrain({kLpt1, 1, TrainEnd::Complete});
         return QTest::qWaitFor([this, lit] { return (LitLamps() == std::vector<int>{6}) != lit; }, kWaitMs);
     }
     std::vector<int> LitLamps() const
@@ -116,6 +133,8 @@ protected:
     ReportCapture m_reports;
     CAxisJogger m_jogger;
     std::unique_ptr<QWidget> m_owner;
+    std::optional<realtime::TrainRun> m_run;
+    std::unique_ptr<app::CAppContext> m_context;
     std::unique_ptr<port::CPortMonitor> m_monitor;
 };
 
@@ -133,10 +152,10 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     run.priority = realtime::Priority::Realtime;
     run.policy = SCHED_FIFO;
     run.level = 20;
-    realtime::SetLastTrainRun(run);
+    m_run = run;
     const QString shown = Text("writes");
     const QString shownRun = Text("realtime");
-    m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    Jog(JogAxis::Y, JogDirection::Minus);
     EXPECT_EQ(Text("writes"), shown) << "nothing of the monitor runs before the loop does";
     EXPECT_EQ(Text("realtime"), shownRun);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs)) << Text("writes").toStdString();
@@ -155,7 +174,9 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     EXPECT_TRUE(spacing.match(Text("spacing")).hasMatch()) << Text("spacing").toStdString();
 
     // The lamps follow the lines, each under its connector pin.
+    m_context->BeforeTrain({kLpt1, 1, 0});
     WritePortByte(kLpt1, 0x0C);
+    m_context->AfterTrain({kLpt1, 1, TrainEnd::Complete});
     ASSERT_TRUE(QTest::qWaitFor([this] { return LitLamps() == std::vector<int>{2, 3}; }, kWaitMs));
     EXPECT_EQ(Text("writes"), "1");
 }
@@ -209,8 +230,8 @@ TEST_F(PortMonitorTest, TheLastTrainIsWhatOneHandlerWroteEvenWhenTwoRunBackToBac
     StartMonitor();
     ASSERT_TRUE(WindowOpens());
     // Two clicks that waited in the queue while a train ran.
-    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Plus); });
-    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::Z, JogDirection::Minus); });
+    QTimer::singleShot(0, [this] { Jog(JogAxis::X, JogDirection::Plus); });
+    QTimer::singleShot(0, [this] { Jog(JogAxis::Z, JogDirection::Minus); });
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("stepsZ") == "400 Schritte, Richtung −"; }, kWaitMs));
     EXPECT_EQ(Text("stepsX"), "–");
     EXPECT_EQ(Text("writes"), "800");
@@ -227,7 +248,7 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
     testsupport::Settle();
     EXPECT_EQ(m_monitor->Window(), nullptr) << "the port is reached through ppdev";
 
-    m_jogger.Jog(JogAxis::X, JogDirection::Minus);
+    Jog(JogAxis::X, JogDirection::Minus);
     ASSERT_TRUE(WindowOpens());
     EXPECT_EQ(Text("way1"),
               "simuliert: ioctl PPWDATA /dev/parport0: Input/output error – nach 3 Schritten der Fahrt aufgegeben");
@@ -237,11 +258,11 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
     m_monitor->Window()->close();
     m_monitor->Show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->Window()->isActiveWindow(); }, kWaitMs));
-    EXPECT_EQ(Text("writes"), "5");
+    EXPECT_EQ(Text("writes"), "5") << Text("writes").toStdString();
     EXPECT_EQ(Text("stepsX"), "3 Schritte, Richtung −");
 
     // A click after the loop ran again: a new train, simulated in full.
-    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Minus); });
+    QTimer::singleShot(0, [this] { Jog(JogAxis::X, JogDirection::Minus); });
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
     // The lost train left the step line high: the new train's first pulse is no edge.
     EXPECT_EQ(Text("positionX"), "-402");
@@ -254,12 +275,14 @@ TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
     StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
     const auto header = std::filesystem::file_size(file);
 
+    m_context->BeforeTrain({kLpt1, 800, 0});
     m_jogger.Jog(JogAxis::Y, JogDirection::Plus);
     EXPECT_EQ(std::filesystem::file_size(file), header);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > header; }, kWaitMs));
+    m_context->AfterTrain({kLpt1, 800, TrainEnd::Complete});
     const auto oneTrain = std::filesystem::file_size(file);
-    m_jogger.Jog(JogAxis::Y, JogDirection::Plus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > oneTrain; }, kWaitMs));
+    EXPECT_GT(oneTrain, header);
+    Jog(JogAxis::Y, JogDirection::Plus);
+    EXPECT_GT(std::filesystem::file_size(file), oneTrain);
     EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{});
 }
 
@@ -271,7 +294,7 @@ TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
     StartMonitor(port::TraceFromEnvironment(port::Router()));
     unsetenv("ACHSPROBE_TRACE");
 
-    m_jogger.Jog(JogAxis::Z, JogDirection::Plus);
+    Jog(JogAxis::Z, JogDirection::Plus);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_reports.Texts().empty(); }, kWaitMs));
     EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{
         "Aufzeichnung (ACHSPROBE_TRACE): Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or "
@@ -288,7 +311,7 @@ TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
     port::Router().Resolve(kLpt1);
     StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
     ASSERT_TRUE(WindowOpens());
-    m_jogger.Jog(JogAxis::X, JogDirection::Plus);
+    Jog(JogAxis::X, JogDirection::Plus);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
     const auto traced = std::filesystem::file_size(file);
 
@@ -310,7 +333,7 @@ TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
                                       "wählen.");
     EXPECT_TRUE(m_monitor->Window()->isVisible());
 
-    QTimer::singleShot(0, [this] { m_jogger.Jog(JogAxis::X, JogDirection::Plus); });
+    QTimer::singleShot(0, [this] { Jog(JogAxis::X, JogDirection::Plus); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) > traced; }, kWaitMs));
     std::ifstream in(file);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

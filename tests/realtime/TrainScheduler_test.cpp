@@ -14,6 +14,7 @@
 
 #include "jog/AxisJogger.h"
 #include "platform/port/PortRouter.h"
+#include "platform/realtime/TrainPriority.h"
 #include "platform/realtime/TrainScheduler.h"
 #include "tests/realtime/FakeRealtime.h"
 #include "tests/support/FakeKernel.h"
@@ -103,17 +104,14 @@ TEST(TrainScheduler, RaisesATrainOnlyWhereItIsGrantedAndFitsAndPutsItBackAfter)
         fakert::CBroker broker;
         broker.limits = c.limits;
         broker.refusal = c.refusal;
-        realtime::CTrainScheduler scheduler(fakert::Calls(), c.broker ? &broker : nullptr);
-        realtime::ForgetLastTrainRun();
-        {
-            const realtime::CRaisedTrain train = scheduler.Raise(c.expectedNs);
-            EXPECT_EQ(fakert::Thread().level, c.levelDuring);
-            EXPECT_EQ(train.Run().priority, c.priority);
-        }
+        realtime::CTrainPriority priority(fakert::Calls(), c.broker ? &broker : nullptr);
+        priority.BeforeTrain({0x378, 800, c.expectedNs});
+        EXPECT_EQ(fakert::Thread().level, c.levelDuring);
+        priority.AfterTrain({0x378, 800, TrainEnd::Complete});
         EXPECT_EQ(fakert::Thread().calls, c.calls);
         EXPECT_EQ(fakert::Thread().policy & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
         EXPECT_EQ(fakert::Thread().level, 0);
-        const std::optional<realtime::TrainRun> run = realtime::LastTrainRun();
+        const std::optional<realtime::TrainRun> run = priority.LastRun();
         ASSERT_TRUE(run) << "the monitor learns of every train";
         EXPECT_EQ(run->priority, c.priority);
         EXPECT_EQ(run->detail, c.detail);
@@ -172,24 +170,22 @@ TEST(TrainScheduler, ATrainWhosePortFailsPartWayIsPutBackWhenItEnds)
 TEST(TrainScheduler, ATrainThatOverrunsItsTimeLimitGoesOnAtNormalPriorityAndIsToldSo)
 {
     fakert::Reset();
-    realtime::CTrainScheduler scheduler(fakert::Calls());
-    {
-        const realtime::CRaisedTrain train = scheduler.Raise(kDefaultTrainNs);
-        ASSERT_NE(fakert::Thread().handler, nullptr);
-        fakert::Thread().handler(SIGXCPU);  // as the kernel sends it at the soft limit
-        EXPECT_EQ(fakert::Thread().policy, SCHED_OTHER);
-        EXPECT_EQ(fakert::Thread().calls.back(), "setscheduler train SCHED_OTHER 0") << "the train's thread, by id";
-    }
-    EXPECT_EQ(realtime::LastTrainRun()->priority, Priority::Cut);
+    realtime::CTrainPriority priority(fakert::Calls());
+    priority.BeforeTrain({0x378, 800, kDefaultTrainNs});
+    ASSERT_NE(fakert::Thread().handler, nullptr);
+    fakert::Thread().handler(SIGXCPU);  // as the kernel sends it at the soft limit
+    EXPECT_EQ(fakert::Thread().policy, SCHED_OTHER);
+    EXPECT_EQ(fakert::Thread().calls.back(), "setscheduler train SCHED_OTHER 0") << "the train's thread, by id";
+    priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+    EXPECT_EQ(priority.LastRun()->priority, Priority::Cut);
 
     // Installed once; the next train starts afresh.
     fakert::Thread().calls.clear();
-    {
-        const realtime::CRaisedTrain train = scheduler.Raise(kDefaultTrainNs);
-        EXPECT_EQ(fakert::Thread().policy, SCHED_FIFO);
-    }
+    priority.BeforeTrain({0x378, 800, kDefaultTrainNs});
+    EXPECT_EQ(fakert::Thread().policy, SCHED_FIFO);
+    priority.AfterTrain({0x378, 800, TrainEnd::Complete});
     EXPECT_EQ(fakert::Thread().calls, Then({"setscheduler SCHED_FIFO 20"}, kRestored));
-    EXPECT_EQ(realtime::LastTrainRun()->priority, Priority::Realtime);
+    EXPECT_EQ(priority.LastRun()->priority, Priority::Realtime);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::vector<Include> IncludesBelow(const std::vector<std::string>& folders)
     return includes;
 }
 
-const std::vector<std::string> kProductFolders = {"jog", "figures", "platform", "ui", "res", "cli"};
+const std::vector<std::string> kProductFolders = {"jog", "figures", "platform", "ui", "res", "cli", "app"};
 
 bool Under(const std::string& path, const std::string& folder) { return path.rfind(folder + "/", 0) == 0; }
 
@@ -61,7 +61,7 @@ std::string LayerOf(const std::string& path)
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
         "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor",
-        "platform/framework/qt", "platform/framework/win32", "platform/framework", "res", "ui", "cli"};
+        "platform/framework/qt", "platform/framework/win32", "platform/framework", "res", "ui", "cli", "app"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
     }
@@ -82,9 +82,11 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"platform/port/win32", {"platform/port", "jog/wiring", "jog/PortOutput.h"}},
         {"platform/scope/win32", {"platform/scope", "platform/port"}},
         // A train's priority stands alone; the monitor shows how the last train ran.
-        {"platform/realtime", {}},
+        // A train's observers know the train as the engine's header describes it.
+        {"platform/realtime", {"jog/TrainObserver.h"}},
         {"platform/realtimekit", {"platform/realtime"}},
-        {"platform/monitor", {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "figures"}},
+        {"platform/monitor",
+         {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "jog/TrainObserver.h", "figures"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
         {"platform/framework/win32", {"platform/framework", "res"}},
@@ -92,6 +94,8 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
         // The command line checks its values as the settings' variables are checked.
         {"cli", {"platform/port"}},
+        // The program's context wires the layers below the windows together; no Qt.
+        {"app", {"jog", "jog/wiring", "platform/port", "platform/scope", "platform/framework"}},
     };
     for (const Include& include : IncludesBelow(kProductFolders)) {
         if (!include.quoted) continue;
@@ -107,7 +111,7 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
 TEST(Layering, QtStaysOutOfTheEngineTheDialogsAndTheHardwareLayers)
 {
     for (const Include& include :
-         IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope", "platform/realtime"})) {
+         IncludesBelow({"jog", "figures", "ui", "platform/port", "platform/scope", "platform/realtime", "app"})) {
         EXPECT_FALSE(include.target.rfind("Q", 0) == 0 || include.target.rfind("qt", 0) == 0)
             << include.file << " includes " << include.target;
     }

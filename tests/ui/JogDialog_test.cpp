@@ -6,8 +6,6 @@
 
 #include "platform/framework/CWinApp.h"
 #include "tests/ui/DialogFixture.h"
-#include "ui/TrainMeter.h"
-#include "ui/TrainPriority.h"
 
 using testsupport::PressKey;
 
@@ -181,18 +179,34 @@ TEST_F(JogDialogTest, TheFieldsTooltipTellsWhatTheCountMeansAndWhatTheLastTrainT
     EXPECT_EQ(Field()->text(), "0");
 }
 
+// Told of each train the dialog runs, while it lives.
+struct Observer : TrainObserver {
+    explicit Observer(CJogDialog& dialog) : m_dialog(dialog) { m_dialog.SetTrainObserver(this); }
+    ~Observer() override { m_dialog.SetTrainObserver(nullptr); }
+    void BeforeTrain(const TrainStart& train) override
+    {
+        if (before) before(train);
+    }
+    std::optional<double> AfterTrain(const TrainOutcome& train) override
+    {
+        return after ? after(train) : std::nullopt;
+    }
+
+    std::function<void(const TrainStart&)> before;
+    std::function<std::optional<double>(const TrainOutcome&)> after;
+    CJogDialog& m_dialog;
+};
+
 TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyFromShortTrains)
 {
     // The record says 61 µs per edge however long the train took by the clock.
     std::optional<double> recorded = 61040.0;
     std::vector<std::pair<std::uint16_t, int>> asked;
-    struct Uninstall {
-        ~Uninstall() { SetTrainMeter({}); }
-    } uninstall;
-    SetTrainMeter([&](std::uint16_t port, int writes) {
-        asked.emplace_back(port, writes);
+    Observer observer(*dialog);
+    observer.after = [&](const TrainOutcome& train) {
+        asked.emplace_back(train.port, train.writes);
         return recorded;
-    });
+    };
     testsupport::Click(Button(IDC_PLUS_X));   // at 200000
     EXPECT_EQ(asked, (std::vector<std::pair<std::uint16_t, int>>{{0x378, 800}}));
     EXPECT_TRUE(Field()->toolTip().endsWith("\nLetzte Fahrt: 61,0 µs je Flanke (Median) · 8.191 Schritte/s"))
@@ -217,13 +231,12 @@ TEST_F(JogDialogTest, EachTrainAndOnlyTheTrainRunsUnderThePriorityItsExpectedLen
     // What was written when the priority was raised and when it was put back.
     std::vector<std::pair<double, std::size_t>> raised;
     std::vector<std::size_t> restored;
-    struct Uninstall {
-        ~Uninstall() { SetTrainPriority({}); }
-    } uninstall;
-    SetTrainPriority([&](double expectedNs) -> std::function<void()> {
-        raised.emplace_back(expectedNs, testport::Writes().size());
-        return [&] { restored.push_back(testport::Writes().size()); };
-    });
+    Observer observer(*dialog);
+    observer.before = [&](const TrainStart& train) { raised.emplace_back(train.expectedNs, testport::Writes().size()); };
+    observer.after = [&](const TrainOutcome&) -> std::optional<double> {
+        restored.push_back(testport::Writes().size());
+        return std::nullopt;
+    };
     testport::Writes().clear();
     testsupport::Click(Button(IDC_PLUS_X));   // at 200000
     EnterInField("0");

@@ -9,7 +9,7 @@
 #include "platform/framework/qt/PlatformTexts.h"
 #include "platform/framework/qt/QtBackend.h"
 
-int AfxWinMain(int argc, char** argv)
+int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
 {
     CWinApp* app = AfxGetApp();
     if (!app) {
@@ -22,8 +22,11 @@ int AfxWinMain(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromStdString(app->m_strAppName));
     afx::LoadPlatformTexts();
     (void)afx::Resources();   // a broken build says so before any window opens
+    if (hooks.started) hooks.started();
     // The application runs its windows itself; FALSE means there is no
     // further message loop to run.
     if (app->InitInstance()) qt.exec();
-    return app->ExitInstance();
+    const int result = app->ExitInstance();
+    if (hooks.stopping) hooks.stopping();
+    return result;
 }

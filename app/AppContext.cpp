@@ -1,0 +1,69 @@
+#include "app/AppContext.h"
+
+#include <algorithm>
+
+#include "jog/wiring/ParallelPort.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/WinConstants.h"
+#include "platform/port/PortReporter.h"
+#include "platform/scope/TrainFigures.h"
+
+namespace app {
+
+CAppContext::CAppContext(port::CPortRouter& router)
+    : m_router(router)
+{
+}
+
+CAppContext::~CAppContext()
+{
+    m_observers.clear();
+    // The trace takes the last writes and is closed while the reports can still be told.
+    m_pTrace.reset();
+    if (m_bHoldsReports) port::SetReporter({});
+}
+
+void CAppContext::HoldReports()
+{
+    m_bHoldsReports = true;
+    port::SetReporter([this](const std::string& text) { m_earlyReports.push_back(text); });
+}
+
+void CAppContext::Start()
+{
+    if (m_bHoldsReports) {
+        // The boxes wait for the dialog's loop: a report may come in the middle of a train.
+        port::SetReporter([](const std::string& text) { afx::PostMessageBox(text, MB_ICONEXCLAMATION | MB_OK); });
+        for (const std::string& text : m_earlyReports) port::Report(text);
+        m_earlyReports.clear();
+    }
+    m_router.Resolve(static_cast<std::uint16_t>(lpt::kLpt1Address));
+    if (!m_pTrace) m_pTrace = port::TraceFromEnvironment(m_router);
+}
+
+void CAppContext::RemoveObserver(const TrainObserver& observer)
+{
+    std::erase(m_observers, &observer);
+}
+
+void CAppContext::BeforeTrain(const TrainStart& train)
+{
+    for (TrainObserver* observer : m_observers) observer->BeforeTrain(train);
+    if (m_pPriority) m_pPriority->BeforeTrain(train);
+}
+
+std::optional<double> CAppContext::AfterTrain(const TrainOutcome& train)
+{
+    if (m_pPriority) m_pPriority->AfterTrain(train);
+    // A port that lost its hardware in the train is simulated from the next write on.
+    m_router.BetweenTrains();
+    if (m_pTrace) m_pTrace->Append();
+    std::optional<double> edgeNs;
+    if (const port::CPortRecord* record = m_router.Record(train.port)) {
+        edgeNs = port::MedianEdgeSpacing(record->Log(), static_cast<std::size_t>(train.writes));
+    }
+    for (TrainObserver* observer : m_observers) observer->AfterTrain(train);
+    return edgeNs;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jog/TrainObserver.h"
+#include "platform/port/PortRouter.h"
+#include "platform/scope/Trace.h"
+
+namespace app {
+
+// The running program: its trace and everyone who learns of a train, built
+// in main and torn down in reverse order. The router stays the one global,
+// as the engine's free WritePortByte writes through it.
+//
+// Around each train: the priority is raised last before it and put back
+// first after it, so that nothing else runs raised; then the ports learn
+// that the train is over, the trace takes its writes, and the other
+// observers are told in the order they were added.
+class CAppContext final : public TrainObserver {
+public:
+    explicit CAppContext(port::CPortRouter& router);
+    ~CAppContext() override;
+    CAppContext(const CAppContext&) = delete;
+    CAppContext& operator=(const CAppContext&) = delete;
+
+    // What the port layer says is kept until Start can show it.
+    void HoldReports();
+    // What it said so far, for a start that fails before that.
+    const std::vector<std::string>& EarlyReports() const { return m_earlyReports; }
+    // Once the window system runs: the held reports are shown, and from now
+    // on each once the running train is over; LPT 1, where the dialog starts,
+    // is reached, so that a port that cannot be used is told at start; the
+    // trace the environment asks for begins, unless one was given.
+    void Start();
+    void SetTrace(std::unique_ptr<port::CTrace> trace) { m_pTrace = std::move(trace); }
+
+    void SetPriority(TrainObserver* priority) { m_pPriority = priority; }
+    void AddObserver(TrainObserver& observer) { m_observers.push_back(&observer); }
+    void RemoveObserver(const TrainObserver& observer);
+    const port::CTrace* Trace() const { return m_pTrace.get(); }
+
+    void BeforeTrain(const TrainStart& train) override;
+    std::optional<double> AfterTrain(const TrainOutcome& train) override;
+
+private:
+    port::CPortRouter& m_router;
+    bool m_bHoldsReports = false;
+    std::vector<std::string> m_earlyReports;
+    std::unique_ptr<port::CTrace> m_pTrace;
+    TrainObserver* m_pPriority = nullptr;
+    std::vector<TrainObserver*> m_observers;
+};
+
+}  // namespace app

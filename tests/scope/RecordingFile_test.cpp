@@ -180,14 +180,18 @@ TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrai
         ASSERT_EQ(port::Router().Record(kLpt1)->Log().Total(), 800u);
         EXPECT_EQ(sigrok::CountRisingEdges(file, "lpt1_x_step"), 400u) << Contents(file).substr(0, 2000);
 
-        if (!gtkwave::Installed()) continue;
-        const std::optional<sigrok::ReadBack> back = gtkwave::Read(file);
-        ASSERT_TRUE(back) << Contents(file);
-        ASSERT_EQ(back->channels.size(), (c.lpt2 == '-' ? 1 : 2) * kSignalsPerPort) << back->output;
-        for (std::size_t index = 0; index < back->channels.size(); ++index) {
-            const sigrok::Channel& channel = back->channels[index];
-            const bool lost = index % kSignalsPerPort == kSignalsPerPort - 1;
-            EXPECT_EQ(channel.first, lost ? '0' : index < kSignalsPerPort ? c.lpt1 : c.lpt2) << channel.name;
+        std::vector<std::pair<const char*, std::optional<sigrok::ReadBack>>> readers = {
+            {"the file", sigrok::ParseVcd(Contents(file))}};
+        if (gtkwave::Installed()) readers.emplace_back("GTKWave", gtkwave::Read(file));
+        for (const auto& [reader, back] : readers) {
+            SCOPED_TRACE(reader);
+            ASSERT_TRUE(back) << Contents(file);
+            ASSERT_EQ(back->channels.size(), (c.lpt2 == '-' ? 1 : 2) * kSignalsPerPort) << back->output;
+            for (std::size_t index = 0; index < back->channels.size(); ++index) {
+                const sigrok::Channel& channel = back->channels[index];
+                const bool lost = index % kSignalsPerPort == kSignalsPerPort - 1;
+                EXPECT_EQ(channel.first, lost ? '0' : index < kSignalsPerPort ? c.lpt1 : c.lpt2) << channel.name;
+            }
         }
     }
 }

@@ -56,12 +56,15 @@ wait_windows() {
   fail "expected $count window(s) named '$pattern', found $found"
 }
 
-# The x_step entries of lpt1 in the trace: one per write of a jog on X.
+# The changes of lpt1's x_step in the trace, its value at time 0 left out:
+# one per write of a jog on X.
 x_step_writes() {
   awk '/\$scope module lpt1/ {inside = 1} /\$upscope/ {inside = 0}
        inside && $5 == "lpt1_x_step" {id = $4}
        /\$enddefinitions/ {body = 1; next}
-       body && id != "" && ($0 == "0" id || $0 == "1" id) {n++}
+       /^\$dumpvars/ {initial = 1; next}
+       initial && /^\$end/ {initial = 0; next}
+       body && !initial && id != "" && ($0 == "0" id || $0 == "1" id) {n++}
        END {print n + 0}' "$1"
 }
 

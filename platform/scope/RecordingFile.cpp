@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "jog/wiring/ParallelPort.h"
+
 namespace port {
 namespace {
 
@@ -119,6 +121,10 @@ std::string CRecordingText::TakeWrites(const CPortRouter& router)
             source.dropped += log.First() - source.next;
             source.next = log.First();
         }
+        // A simulated port starts low. A real one's lines are unknown until
+        // our first write, and so are those before a write the ring dropped.
+        const bool startedSimulated = router.Simulated(kLogicalAddresses[m_ports[index]]) == record && !record->Lost();
+        if (source.next == 0 && startedSimulated) m_vcd.SetLinesBefore(index, lpt::kAllLow);
         for (; source.next < log.Total(); ++source.next) {
             const WriteRecord& write = log.At(source.next);
             items.push_back({write.ns, index, write.value, false});

@@ -110,6 +110,11 @@ std::string CVcdWriter::Header(const std::vector<std::string>& notes) const
     return text + "$enddefinitions $end\n";
 }
 
+void CVcdWriter::SetLinesBefore(std::size_t scope, std::uint8_t lines)
+{
+    if (!m_origin) m_lines[scope] = lines;
+}
+
 void CVcdWriter::Begin(std::uint64_t ns, std::string& out)
 {
     m_origin = ns;
@@ -129,15 +134,16 @@ void CVcdWriter::Begin(std::uint64_t ns, std::string& out)
     m_bChangedSinceMark = true;
 }
 
+std::uint64_t CVcdWriter::Time(std::uint64_t ns) const
+{
+    // Time never runs back in a dump; stamps given by hand might.
+    return std::max(1 + (ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
+}
+
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
 {
-    if (!m_origin) {
-        m_lines[scope] = lines;
-        Begin(ns, out);
-        return;
-    }
-    // Time never runs back in a dump; stamps given by hand might.
-    const std::uint64_t time = std::max((ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
+    if (!m_origin) Begin(ns, out);
+    const std::uint64_t time = Time(ns);
     const std::uint8_t changed = m_lines[scope] ? static_cast<std::uint8_t>(*m_lines[scope] ^ lines) : 0xFF;
     m_lines[scope] = lines;
     bool stamped = false;
@@ -156,12 +162,9 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
 void CVcdWriter::MarkLost(std::size_t scope, std::uint64_t ns, std::string& out)
 {
     if (m_lost[scope]) return;
+    if (!m_origin) Begin(ns, out);
     m_lost[scope] = true;
-    if (!m_origin) {
-        Begin(ns, out);
-        return;
-    }
-    const std::uint64_t time = std::max((ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
+    const std::uint64_t time = Time(ns);
     if (time != m_nStamped) Stamp(time, out);
     out += '1';
     out += Id(scope, LostSignal());

@@ -12,8 +12,9 @@ namespace port {
 // GTKWave and PulseView read: per port a scope with D0..D7, each axis's
 // step and direction line, and port_lost, which rises where the hardware
 // stopped taking writes, each named after its port (lpt1_D0, lpt1_x_step),
-// as readers that drop the scope would mix them up; times in units of
-// unitNs from the first write.
+// as readers that drop the scope would mix them up. Time 0 holds the lines
+// as they were before the first write, which comes one unit of unitNs
+// later: a reader sees that write's edges as edges.
 class CVcdWriter {
 public:
     // One scope per port, by name ("lpt1"). unitNs is a power of ten.
@@ -23,8 +24,11 @@ public:
     // libsigrok 0.5 stops reading at a comment among the value changes.
     std::string Header(const std::vector<std::string>& notes) const;
 
-    // Appends what one write changed. The first write sets time 0 and the
-    // first value of every line: unknown (x) for a port not written yet.
+    // The scope's lines before the dump's first write, where the program
+    // knows them; unknown (x) otherwise. Only before that write.
+    void SetLinesBefore(std::size_t scope, std::uint8_t lines);
+
+    // Appends what one write changed.
     void Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out);
 
     // Appends the rise of the scope's port_lost at ns.
@@ -35,15 +39,16 @@ public:
     void MarkEnd(std::string& out);
 
 private:
-    // Time 0 and every signal's first value.
+    // Time 0 and every signal's value before the first write at ns.
     void Begin(std::uint64_t ns, std::string& out);
+    std::uint64_t Time(std::uint64_t ns) const;
     void Stamp(std::uint64_t time, std::string& out);
     const std::string& Id(std::size_t scope, std::size_t signal) const;
 
     std::vector<std::string> m_scopes;
     std::uint64_t m_unitNs;
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
-    std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write
+    std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write or as before
     std::vector<bool> m_lost;                          // per scope
     std::optional<std::uint64_t> m_origin;             // ns of the first write
     std::uint64_t m_nStamped = 0;                      // the last time stamp written

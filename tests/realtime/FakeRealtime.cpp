@@ -106,6 +106,8 @@ std::string CBroker::MakeThreadRealtime(pid_t thread, int level)
 {
     g_state.calls.push_back("broker MakeThreadRealtime " + std::to_string(thread) + " " + std::to_string(level));
     if (!refusal.empty()) return refusal;
+    // As RealtimeKit: nothing above its maximum.
+    if (limits && level > limits->maxLevel) return "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted";
     g_state.policy = SCHED_RR | SCHED_RESET_ON_FORK;
     g_state.level = level;
     return {};

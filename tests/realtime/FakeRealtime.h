@@ -41,7 +41,8 @@ const realtime::RealtimeCalls& Calls();
 inline constexpr pid_t kThread = 4242;
 
 // A broker that answers as scripted and logs into the same calls; a grant
-// switches the fake thread to SCHED_RR with SCHED_RESET_ON_FORK, as RealtimeKit does.
+// switches the fake thread to SCHED_RR with SCHED_RESET_ON_FORK, as RealtimeKit does,
+// and a level above its maximum is refused.
 class CBroker : public realtime::CRealtimeBroker {
 public:
     std::optional<realtime::BrokerLimits> limits = realtime::BrokerLimits{20, 200000};

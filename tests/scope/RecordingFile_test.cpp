@@ -87,13 +87,12 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestU
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(100);
-    WritePortByte(kLpt1, 0x00);  // the lines before the train: the file's time 0
     jogger.Jog(JogAxis::Y, JogDirection::Minus);
 
     const std::filesystem::path file = m_folder.Path() / "train.vcd";
     Save(file);
     const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
-    ASSERT_EQ(log.Total(), 801u);
+    ASSERT_EQ(log.Total(), 800u);
     const auto ns = [&log](std::size_t write) { return log[write].ns - log[0].ns; };
 
     std::vector<std::pair<const char*, std::optional<sigrok::ReadBack>>> readers = {{"libsigrok", sigrok::Read(file)}};
@@ -118,16 +117,82 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestU
             SCOPED_TRACE(channel.name);
             EXPECT_EQ(channel.name, std::string("lpt1_") + signal.name);
             std::vector<sigrok::Change> expected;
+            // Time 0 holds the simulated port's low lines, the first write one unit later.
             if (signal.mask & 0x0C) {
-                for (std::size_t write = 1; write < log.Size(); ++write) {
-                    expected.push_back({ns(write) / unit, (log[write].value & signal.mask) ? '1' : '0'});
+                for (std::size_t write = 0; write < log.Size(); ++write) {
+                    expected.push_back({1 + ns(write) / unit, (log[write].value & signal.mask) ? '1' : '0'});
                 }
-                EXPECT_EQ(channel.first, '0');
             }
+            EXPECT_EQ(channel.first, '0');
             EXPECT_EQ(channel.changes.size(), expected.size());
             EXPECT_TRUE(channel.changes == expected) << "edges away from their recorded times";
         }
-        EXPECT_EQ(back->lastTime, ns(800) / unit + 1) << "the last edge is inside the dump";
+        EXPECT_EQ(back->lastTime, 1 + ns(799) / unit + 1) << "the last edge is inside the dump";
+    }
+}
+
+// Time 0 holds the lines before the run's first write, so that its first
+// rising edge counts: 0 where the program knows them (a simulated port starts
+// low), x where it does not (a real port before our first write, a port not
+// reached yet). GTKWave keeps the x; libsigrok reads it as 0.
+TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrainCountsAllItsSteps)
+{
+    RequireSigrok();
+    FakeProcTree proc;
+    proc.AddParport(0, "888\t1912\n");
+    const struct {
+        const char* name;
+        bool real;   // LPT 1 by ppdev on the fake kernel, else simulated
+        bool trace;  // appended while the run goes on, else saved afterwards
+        char lpt1, lpt2;  // every line's value at time 0; '-' for a port the file leaves out
+    } kCases[] = {
+        {"simulated port, saved", false, false, '0', '-'},
+        {"simulated port, traced", false, true, '0', 'x'},
+        {"real port, saved", true, false, 'x', '-'},
+        {"real port, traced", true, true, 'x', 'x'},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.real) {
+            port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+            fake::ResetKernel();
+        } else {
+            port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+                                     "/nonexistent");
+        }
+        const std::filesystem::path file = m_folder.Path() / (std::string(c.trace ? "trace" : "saved") + ".vcd");
+        port::FileError error;
+        std::unique_ptr<port::CRecordingFile> trace;
+        if (c.trace) {
+            trace = port::CRecordingFile::Create(file, error);
+            ASSERT_TRUE(trace) << error.english;
+        }
+        CAxisJogger jogger;
+        jogger.SelectPort(0);
+        jogger.SetLoopCount(10);
+        jogger.Jog(JogAxis::X, JogDirection::Plus);
+        if (c.trace) {
+            ASSERT_FALSE(trace->Append(port::Router()));
+            ASSERT_FALSE(trace->Close());
+        } else {
+            Save(file);
+        }
+        ASSERT_EQ(port::Router().Record(kLpt1)->Log().Total(), 800u);
+        EXPECT_EQ(sigrok::CountRisingEdges(file, "lpt1_x_step"), 400u) << Contents(file).substr(0, 2000);
+
+        std::vector<std::pair<const char*, std::optional<sigrok::ReadBack>>> readers = {
+            {"the file", sigrok::ParseVcd(Contents(file))}};
+        if (gtkwave::Installed()) readers.emplace_back("GTKWave", gtkwave::Read(file));
+        for (const auto& [reader, back] : readers) {
+            SCOPED_TRACE(reader);
+            ASSERT_TRUE(back) << Contents(file);
+            ASSERT_EQ(back->channels.size(), (c.lpt2 == '-' ? 1 : 2) * kSignalsPerPort) << back->output;
+            for (std::size_t index = 0; index < back->channels.size(); ++index) {
+                const sigrok::Channel& channel = back->channels[index];
+                const bool lost = index % kSignalsPerPort == kSignalsPerPort - 1;
+                EXPECT_EQ(channel.first, lost ? '0' : index < kSignalsPerPort ? c.lpt1 : c.lpt2) << channel.name;
+            }
+        }
     }
 }
 
@@ -165,10 +230,10 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
     const sigrok::Channel& direction = back->channels[kSignalsPerPort + 9];
     ASSERT_EQ(step.name, "lpt2_x_step");
     EXPECT_EQ(back->timescale, "1ns") << "a trace's header comes before its writes";
-    // The first write is the file's start; every write the ring kept is an edge.
-    EXPECT_EQ(step.changes.size(), 799 + log.Size());
+    // Every write of the first train and every write the ring kept is an edge.
+    EXPECT_EQ(step.changes.size(), 800 + log.Size());
     EXPECT_EQ(direction.changes.size(), log.Size());
-    EXPECT_EQ(back->lastTime, log.At(log.Total() - 1).ns - origin + 1) << "read to the end";
+    EXPECT_EQ(back->lastTime, 1 + log.At(log.Total() - 1).ns - origin + 1) << "read to the end";
     for (std::size_t index = 0; index < kSignalsPerPort; ++index) {
         EXPECT_TRUE(back->channels[index].changes.empty()) << "lpt1 was never written";
     }
@@ -198,7 +263,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     const std::uint64_t origin = record.Log()[0].ns;
     const std::uint64_t unit = UnitNs(back->timescale);
     ASSERT_NE(unit, 0u) << back->timescale;
-    const auto at = [origin, unit](std::uint64_t ns) { return (ns - origin) / unit; };
+    const auto at = [origin, unit](std::uint64_t ns) { return 1 + (ns - origin) / unit; };
     const sigrok::Channel& lost = back->channels[kSignalsPerPort - 1];
     const sigrok::Channel& step = back->channels[12];
     ASSERT_EQ(lost.name, "lpt1_port_lost");
@@ -207,7 +272,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     EXPECT_EQ(lost.changes, (std::vector<sigrok::Change>{{at(record.Lost()->ns), '1'}}));
     EXPECT_GT(lost.changes[0].time, at(record.Log()[299].ns)) << "after the last write that reached the port";
     EXPECT_LT(lost.changes[0].time, at(record.Log()[300].ns)) << "before the first simulated one";
-    EXPECT_EQ(step.changes.size(), 299u + 800u);
+    EXPECT_EQ(step.changes.size(), 300u + 800u) << "from unknown lines, the first write is a change too";
 }
 
 TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits)

@@ -70,8 +70,8 @@ TEST(VcdWriter, NamesEachSignalAfterItsPortAndCountsInItsUnit)
 
     std::string changes;
     vcd.Add(1, 5'000, 0x00, changes);
-    vcd.Add(1, 66'000, 0x02, changes);  // 61 us after the first write: the 6th unit
-    EXPECT_NE(changes.find("\n#6\n1"), std::string::npos) << changes;
+    vcd.Add(1, 66'000, 0x02, changes);  // 61 us after the first write, which is at 1
+    EXPECT_NE(changes.find("\n#7\n1"), std::string::npos) << changes;
 }
 
 TEST(VcdWriter, SavedRecordingHoldsOnlyThePortsThatWereWritten)

@@ -43,6 +43,21 @@ std::optional<ReadBack> Read(const std::filesystem::path& file)
     return ParseVcd(std::move(output));
 }
 
+std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal)
+{
+    const std::optional<std::string> cli = SigrokCli();
+    if (!cli) return std::nullopt;
+    // One line per edge, "counter-1: 17"; none at all for no edge.
+    int status = 0;
+    const std::string output = Run(*cli + " -I vcd -i '" + file.string() + "' -P counter:data=" + signal
+                                       + ":data_edge=rising -A counter 2>&1",
+                                   status);
+    if (status != 0) return std::nullopt;
+    const std::size_t last = output.rfind(": ");
+    if (last == std::string::npos) return 0;
+    return std::stoull(output.substr(last + 2));
+}
+
 ReadBack ParseVcd(std::string text)
 {
     ReadBack back;

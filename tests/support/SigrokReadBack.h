@@ -36,6 +36,10 @@ std::optional<std::string> SigrokCli();
 // nullopt when sigrok-cli could not read the file.
 std::optional<ReadBack> Read(const std::filesystem::path& file);
 
+// The rising edges of one signal as sigrok's counter decoder counts them;
+// nullopt when sigrok-cli could not read the file.
+std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal);
+
 // What a reader wrote back as VCD: the declarations, then time stamps and
 // value changes.
 ReadBack ParseVcd(std::string text);

@@ -2,11 +2,13 @@
 // application object runs everything in it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 #include "app/AppContext.h"
 #include "cli/CommandLine.h"
@@ -18,6 +20,7 @@
 #include "platform/framework/qt/QtBackend.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/SecureStart.h"
+#include "platform/process/EndSignals.h"
 #include "platform/realtime/TrainPriority.h"
 #include "platform/realtimekit/RealtimeKit.h"
 #include "platform/monitor/PortMonitor.h"
@@ -78,12 +81,28 @@ int main(int argc, char** argv)
     context.SetPriority(&priority);
     theApp.SetTrainObserver(&context);
 
+    // Ended by a signal, the run ends well: in a train at its next write,
+    // otherwise once the event loop sees the pipe.
+    const int endSignals = process::CatchEndSignals();
+    if (endSignals < 0) std::perror("Achsprobe: cannot catch the end signals; Ctrl+C ends without care");
+    const auto endRun = [&context](const TrainOutcome* cut) {
+        const int signal = process::EndSignal();
+        context.EndRun(process::SignalName(signal), cut);
+        std::_Exit(128 + signal);
+    };
+    context.OnTrainCut([&endRun](const TrainOutcome& train) { endRun(&train); });
+
     std::unique_ptr<port::CPortMonitor> monitor;
     afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [&monitor] {
         if (monitor) monitor->Show();
     });
     afx::RunHooks hooks;
+    std::unique_ptr<QSocketNotifier> ending;
     hooks.started = [&] {
+        if (endSignals >= 0) {
+            ending = std::make_unique<QSocketNotifier>(endSignals, QSocketNotifier::Read);
+            QObject::connect(ending.get(), &QSocketNotifier::activated, [&endRun] { endRun(nullptr); });
+        }
         context.Start();
         // The monitor begins in the first event loop, which is the dialog's:
         // it opens over the dialog, where the dialog's modal loop lets it take input.
@@ -100,6 +119,7 @@ int main(int argc, char** argv)
     hooks.stopping = [&] {
         if (monitor) context.RemoveObserver(*monitor);
         monitor.reset();
+        ending.reset();
     };
     // The desktop finds the icon and name through the installed entry.
     QGuiApplication::setDesktopFileName(ACHSPROBE_DESKTOP_ID);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "jog/PortOutput.h"
 #include "jog/wiring/ParallelPort.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/WinConstants.h"
@@ -41,6 +42,27 @@ void CAppContext::Start()
     if (!m_pTrace) m_pTrace = port::TraceFromEnvironment(m_router);
 }
 
+void CAppContext::EndRun(const char* signalName, const TrainOutcome* cut)
+{
+    // A motor driver holds a high step or direction line: the next train
+    // would begin without its first edge.
+    for (const std::uint16_t address : port::kLogicalAddresses) {
+        const port::CPortRecord* record = m_router.Record(address);
+        if (record && record->Decoder().Lines() != lpt::kAllLow) WritePortByte(address, lpt::kAllLow);
+    }
+    if (!m_pTrace) return;
+    if (!cut) {
+        m_pTrace->End();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(
+        std::find(port::kLogicalAddresses.begin(), port::kLogicalAddresses.end(), cut->port)
+        - port::kLogicalAddresses.begin());
+    // Every other write is a pulse, the first one included.
+    const port::CRecordingText::TrainCut train{index, signalName, (cut->writes + 1) / 2, m_nTrainWrites / 2};
+    m_pTrace->End(&train);
+}
+
 void CAppContext::RemoveObserver(const TrainObserver& observer)
 {
     std::erase(m_observers, &observer);
@@ -48,6 +70,7 @@ void CAppContext::RemoveObserver(const TrainObserver& observer)
 
 void CAppContext::BeforeTrain(const TrainStart& train)
 {
+    m_nTrainWrites = train.writes;
     for (TrainObserver* observer : m_observers) observer->BeforeTrain(train);
     if (m_pPriority) m_pPriority->BeforeTrain(train);
 }
@@ -57,6 +80,10 @@ std::optional<double> CAppContext::AfterTrain(const TrainOutcome& train)
     if (m_pPriority) m_pPriority->AfterTrain(train);
     // A port that lost its hardware in the train is simulated from the next write on.
     m_router.BetweenTrains();
+    if (train.end == TrainEnd::Cut && m_onTrainCut) {
+        m_onTrainCut(train);
+        return std::nullopt;
+    }
     if (m_pTrace) m_pTrace->Append();
     std::optional<double> edgeNs;
     if (const port::CPortRecord* record = m_router.Record(train.port)) {

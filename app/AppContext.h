@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,14 @@ public:
     void RemoveObserver(const TrainObserver& observer);
     const port::CTrace* Trace() const { return m_pTrace.get(); }
 
+    // The process is being ended by a signal: every port's lines go low,
+    // the trace takes what went out, with the train the signal cut (if one
+    // ran), and is closed. Only the process's end comes after it.
+    void EndRun(const char* signalName, const TrainOutcome* cut = nullptr);
+    // Where a train that a signal cut goes once its port is safe: the end of
+    // the process. Without it, the train counts as a short one.
+    void OnTrainCut(std::function<void(const TrainOutcome&)> end) { m_onTrainCut = std::move(end); }
+
     void BeforeTrain(const TrainStart& train) override;
     std::optional<double> AfterTrain(const TrainOutcome& train) override;
 
@@ -52,6 +61,8 @@ private:
     std::unique_ptr<port::CTrace> m_pTrace;
     TrainObserver* m_pPriority = nullptr;
     std::vector<TrainObserver*> m_observers;
+    std::function<void(const TrainOutcome&)> m_onTrainCut;
+    int m_nTrainWrites = 0;   // the running train's, as planned
 };
 
 }  // namespace app

@@ -2,22 +2,28 @@
 
 #include "jog/wiring/ParallelPort.h"
 #include "jog/PortOutput.h"
+#include "jog/TrainStop.h"
 
 void CAxisJogger::SelectPort(std::int32_t entryIndex)
 {
     m_nPortAddress = entryIndex == 0 ? lpt::kLpt1Address : lpt::kLpt2Address;
 }
 
-void CAxisJogger::Jog(JogAxis axis, JogDirection direction)
+int CAxisJogger::Jog(JogAxis axis, JogDirection direction)
 {
     const std::uint8_t pulse = lpt::PulseValue(axis, direction);
     const auto port = static_cast<std::uint16_t>(m_nPortAddress);
+    int writes = 0;
     for (int step = 0; step < kStepsPerJog; ++step) {
+        if (TrainsStoppedBy()) return writes;
         WritePortByte(port, pulse);
         Wait();
+        if (TrainsStoppedBy()) return writes + 1;
         WritePortByte(port, lpt::kAllLow);
         Wait();
+        writes += 2;
     }
+    return writes;
 }
 
 void CAxisJogger::Wait() { CountUpTo(0, m_nLoopCount); }

@@ -22,8 +22,10 @@ public:
     void SetLoopCount(std::uint32_t loopCount) { m_nLoopCount = loopCount; }
     std::uint32_t LoopCount() const { return m_nLoopCount; }
 
-    // Runs the whole train before it returns; it cannot be stopped part-way.
-    void Jog(JogAxis axis, JogDirection direction);
+    // Runs the whole train before it returns; the user cannot stop it
+    // part-way, only a process being ended does (TrainStop.h). Returns the
+    // writes it made.
+    int Jog(JogAxis axis, JogDirection direction);
 
     // Exactly LoopCount() passes of a counting loop.
     void Wait();

@@ -127,10 +127,12 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
 
     if (m_pTrainObserver) m_pTrainObserver->BeforeTrain(train);
     const auto start = Clock::now();
-    m_jogger.Jog(axis, direction);
+    const int writes = m_jogger.Jog(axis, direction);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::optional<double> edgeNs;
-    if (m_pTrainObserver) edgeNs = m_pTrainObserver->AfterTrain({port, kWrites, TrainEnd::Complete});
+    const TrainEnd end = writes < kWrites ? TrainEnd::Cut : TrainEnd::Complete;
+    if (m_pTrainObserver) edgeNs = m_pTrainObserver->AfterTrain({port, writes, end});
+    if (end == TrainEnd::Cut) return;
     if (!edgeNs) edgeNs = seconds * 1e9 / kWrites;
     m_lastTrainEdgeNs = edgeNs;
     if (waitNs < kWaitThatShowsTheWriteNs) m_nsPerWrite = std::max(0.0, *edgeNs - waitNs);

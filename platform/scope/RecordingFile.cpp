@@ -30,9 +30,18 @@ std::string NoteText(std::size_t index, CRecordingText::Ending ending, std::uint
         + " writes missing, dropped from the record before they were written out";
 }
 
+// A train that a signal cut, on the port it ran on.
+std::string CutText(const CRecordingText::TrainCut& cut)
+{
+    return "; " + cut.signal + " ended the run during a train: " + std::to_string(cut.steps) + " of "
+        + std::to_string(cut.of) + " steps went out";
+}
+
 std::size_t NoteWidth(std::size_t index)
 {
-    std::size_t width = NoteText(index, CRecordingText::Ending::Complete, std::numeric_limits<std::uint64_t>::max()).size();
+    const CRecordingText::TrainCut longestCut{index, "SIGTERM", 999, 999};
+    std::size_t width = NoteText(index, CRecordingText::Ending::Complete, std::numeric_limits<std::uint64_t>::max()).size()
+        + CutText(longestCut).size();
     for (const auto ending : {CRecordingText::Ending::Open, CRecordingText::Ending::CutShort}) {
         width = std::max(width, NoteText(index, ending, 0).size());
     }
@@ -92,11 +101,13 @@ CRecordingText::CRecordingText(std::vector<std::size_t> ports, std::uint64_t uni
 {
 }
 
-std::vector<std::string> CRecordingText::Notes(Ending ending) const
+std::vector<std::string> CRecordingText::Notes(Ending ending, const TrainCut* cut) const
 {
     std::vector<std::string> notes;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {
         std::string note = NoteText(m_ports[index], ending, m_sources[index].dropped);
+        if (cut && cut->port == m_ports[index] && ending == Ending::Complete) note += CutText(*cut);
+        // Never wider than the place kept for it in the header.
         note.resize(NoteWidth(m_ports[index]), ' ');
         notes.push_back(std::move(note));
     }
@@ -174,18 +185,18 @@ FileError CRecordingFile::Append(const CPortRouter& router)
     return error;
 }
 
-FileError CRecordingFile::Close()
+FileError CRecordingFile::Close(const CRecordingText::TrainCut* cut)
 {
-    if (FileError error = EndNotes(CRecordingText::Ending::Complete)) {
+    if (FileError error = EndNotes(CRecordingText::Ending::Complete, cut)) {
         m_pFile->Close();
         return error;
     }
     return m_pFile->Close();
 }
 
-FileError CRecordingFile::EndNotes(CRecordingText::Ending ending)
+FileError CRecordingFile::EndNotes(CRecordingText::Ending ending, const CRecordingText::TrainCut* cut)
 {
-    const std::vector<std::string> notes = m_text.Notes(ending);
+    const std::vector<std::string> notes = m_text.Notes(ending, cut);
     for (std::size_t index = 0; index < notes.size(); ++index) {
         if (FileError error = m_pFile->Overwrite(m_noteOffsets[index], notes[index])) return error;
     }

@@ -35,10 +35,18 @@ public:
     // records dropped before they got here are counted.
     std::string TakeWrites(const CPortRouter& router);
 
+    // A train that a signal ended part-way: the process was being ended.
+    struct TrainCut {
+        std::size_t port = 0;   // by index, 0 for LPT 1
+        std::string signal;     // its name, "SIGTERM"
+        int steps = 0;          // that went out
+        int of = 0;             // of the train's steps
+    };
+
     std::string Header(Ending ending) const { return m_vcd.Header(Notes(ending)); }
     // One per port, each as wide as any other ending's, so that one can be
-    // written over another in place.
-    std::vector<std::string> Notes(Ending ending) const;
+    // written over another in place. A complete one tells the cut train.
+    std::vector<std::string> Notes(Ending ending, const TrainCut* cut = nullptr) const;
 
 private:
     struct Source {
@@ -61,13 +69,13 @@ public:
 
     // On failure the notes are turned to "cut short", where the file lets us.
     FileError Append(const CPortRouter& router);
-    FileError Close();
+    FileError Close(const CRecordingText::TrainCut* cut = nullptr);
 
     const COutputFile& File() const { return *m_pFile; }
 
 private:
     explicit CRecordingFile(std::unique_ptr<COutputFile> file);
-    FileError EndNotes(CRecordingText::Ending ending);
+    FileError EndNotes(CRecordingText::Ending ending, const CRecordingText::TrainCut* cut = nullptr);
 
     std::unique_ptr<COutputFile> m_pFile;
     CRecordingText m_text;

@@ -17,13 +17,18 @@ CTrace::CTrace(const std::filesystem::path& file, const CPortRouter& router)
     if (error) Stop(error);
 }
 
-CTrace::~CTrace()
+CTrace::~CTrace() { End(); }
+
+void CTrace::End(const CRecordingText::TrainCut* cut)
 {
     if (!m_pFile) return;
     Append();
-    if (m_pFile) {
-        if (const FileError error = m_pFile->Close()) Stop(error);
+    if (!m_pFile) return;
+    if (const FileError error = m_pFile->Close(cut)) {
+        Stop(error);
+        return;
     }
+    m_pFile.reset();
 }
 
 void CTrace::Append()

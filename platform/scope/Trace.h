@@ -20,6 +20,9 @@ public:
     CTrace& operator=(const CTrace&) = delete;
 
     bool Active() const { return m_pFile != nullptr; }
+    // Takes the last writes and closes the file, telling the train a signal
+    // cut, if any; nothing more is traced.
+    void End(const CRecordingText::TrainCut* cut = nullptr);
     // Whether path names the file this trace writes.
     bool WritesTo(const std::filesystem::path& path) const { return m_pFile && m_pFile->File().Is(path); }
     void Append();

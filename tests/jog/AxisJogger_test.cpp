@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdint>
 #include <limits>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "jog/AxisJogger.h"
+#include "jog/TrainStop.h"
 #include "tests/support/RecordingPort.h"
 
 namespace {
@@ -162,6 +164,36 @@ TEST(AxisJogger, TheWaitLoopStopsAtItsLimitAndNeverWraps)
         const volatile std::uint32_t limit = c.limit;
         EXPECT_EQ(CountUpTo(c.from, limit), c.stop);
     }
+}
+
+// Only a process being ended stops a train: at its next write, whichever
+// write that is; what went out is told.
+TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
+{
+    struct Case {
+        std::size_t stopAfter;   // writes; 0: before the train
+        int writes;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {254, 254}, {799, 799}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        FreshPorts();
+        CAxisJogger jogger;
+        jogger.SelectPort(0);
+        jogger.SetLoopCount(10);
+        if (c.stopAfter == 0) StopTrains(SIGTERM);
+        testport::OnWrite([&c](std::size_t writes) {
+            if (writes == c.stopAfter) StopTrains(SIGINT);
+        });
+        EXPECT_EQ(jogger.Jog(JogAxis::Y, JogDirection::Minus), c.writes);
+        EXPECT_EQ(Written(kLpt1).size(), static_cast<std::size_t>(c.writes));
+        testport::OnWrite({});
+        StopTrains(0);
+    }
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(0);
+    EXPECT_EQ(jogger.Jog(JogAxis::X, JogDirection::Plus), 800) << "a run that goes on runs whole trains";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ std::string LayerOf(const std::string& path)
 {
     static const std::vector<std::string> kLayers = {
         "jog/wiring", "jog", "figures", "platform/port/win32", "platform/port", "platform/scope/win32",
-        "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor",
+        "platform/scope", "platform/realtimekit", "platform/realtime", "platform/monitor", "platform/process",
         "platform/framework/qt", "platform/framework/win32", "platform/framework", "res", "ui", "cli", "app"};
     for (const std::string& layer : kLayers) {
         if (Under(path, layer)) return layer;
@@ -85,6 +85,8 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         // A train's observers know the train as the engine's header describes it.
         {"platform/realtime", {"jog/TrainObserver.h"}},
         {"platform/realtimekit", {"platform/realtime"}},
+        // A signal that ends the process stops the running train.
+        {"platform/process", {"jog/TrainStop.h"}},
         {"platform/monitor",
          {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "jog/TrainObserver.h", "figures"}},
         {"platform/framework", {"res"}},

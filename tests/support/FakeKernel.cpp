@@ -69,6 +69,7 @@ int Ioctl(int fd, unsigned long request, void* argument)
             return Fail(g_script.writeError);
         }
         g_record.dataWrites.push_back(*static_cast<unsigned char*>(argument));
+        if (g_script.onWrite) g_script.onWrite(g_record.dataWrites.size());
         return 0;
     }
     if (request == PPGETMODES) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ struct KernelScript {
     int writeInterruptions = 0;  // each PPWDATA fails with EINTR this often first
     bool secure = false;         // AT_SECURE: started with more rights than the user
     int capsetError = 0;
+    std::function<void(std::size_t writes)> onWrite = {};   // after each PPWDATA that went through
 };
 
 struct KernelRecord {

@@ -8,9 +8,11 @@
 namespace testport {
 namespace {
 const CAxisJogger* g_jogger = nullptr;
-}
+std::function<void(std::size_t)> g_onWrite;
+}  // namespace
 
 void Watch(const CAxisJogger* jogger) { g_jogger = jogger; }
+void OnWrite(std::function<void(std::size_t writes)> hook) { g_onWrite = std::move(hook); }
 
 std::vector<Write>& Writes()
 {
@@ -30,4 +32,5 @@ void WritePortByte(std::uint16_t port, std::uint8_t value)
 {
     testport::Writes().push_back(
         {port, value, testport::g_jogger ? testport::g_jogger->LoopCount() : 0, testport::Now()});
+    if (testport::g_onWrite) testport::g_onWrite(testport::Writes().size());
 }

@@ -3,7 +3,9 @@
 // The engine and dialog tests put this recorder where the port layer would be: each
 // write is kept with the loop count in force at that moment and the time it was made.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CAxisJogger;
@@ -24,6 +26,8 @@ struct Write {
 
 // The jogger whose loop count each write records.
 void Watch(const CAxisJogger* jogger);
+// Called after each write with the number of writes so far; empty: none.
+void OnWrite(std::function<void(std::size_t writes)> hook);
 std::vector<Write>& Writes();
 
 // The steady clock in nanoseconds. Load can only lengthen what it measures,

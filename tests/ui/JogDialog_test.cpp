@@ -1,9 +1,12 @@
 #define QTEST_QPA_MOUSE_HANDLING
+#include <csignal>
+
 #include <QAbstractItemView>
 #include <QMenu>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "jog/TrainStop.h"
 #include "platform/framework/CWinApp.h"
 #include "tests/ui/DialogFixture.h"
 
@@ -224,6 +227,25 @@ TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyF
     testsupport::Click(Button(IDC_PLUS_X));
     EXPECT_EQ(Field()->toolTip(), "≈ 0,0400 µs je Flanke · ≈ 12.500.000 Schritte/s\n"
                                   "Letzte Fahrt: 0,0400 µs je Flanke (Median) · 12.500.000 Schritte/s");
+}
+
+TEST_F(JogDialogTest, ATrainAnEndingProcessStopsIsToldAsCutWithTheWritesThatWentOut)
+{
+    std::vector<TrainOutcome> told;
+    Observer observer(*dialog);
+    observer.after = [&](const TrainOutcome& train) -> std::optional<double> {
+        told.push_back(train);
+        return std::nullopt;
+    };
+    testport::OnWrite([](std::size_t writes) {
+        if (writes == 11) StopTrains(SIGTERM);
+    });
+    testsupport::Click(Button(IDC_PLUS_X));
+    testport::OnWrite({});
+    StopTrains(0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].writes, 11);
+    EXPECT_EQ(told[0].end, TrainEnd::Cut);
 }
 
 TEST_F(JogDialogTest, EachTrainAndOnlyTheTrainRunsUnderThePriorityItsExpectedLengthGets)

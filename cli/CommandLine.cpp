@@ -1,9 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <array>
 #include <cstdlib>
-
-#include <QCommandLineParser>
-#include <QStringList>
+#include <string_view>
 
 #include "platform/port/PortSettings.h"
 
@@ -26,7 +25,40 @@ constexpr const char* kHelp =
     "\n"
     "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
     "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
+    "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=offscreen).\n"
     "The ports the kernel knows: ls /proc/sys/dev/parport/ (base-addr in each).\n";
+
+constexpr const char* kLicence =
+    "Copyright (C) 2025 Achsprobe developers\n"
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+enum class Name { Help, Version, Port, Lpt1, Lpt2, Trace };
+
+struct Option {
+    std::string_view name;  // without its dashes
+    Name id;
+    bool takesValue;
+};
+
+constexpr std::array<Option, 6> kOptions = {{
+    {"help", Name::Help, false},
+    {"version", Name::Version, false},
+    {"port", Name::Port, true},
+    {"lpt1", Name::Lpt1, true},
+    {"lpt2", Name::Lpt2, true},
+    {"trace", Name::Trace, true},
+}};
+
+// Qt's command-line options that have an environment variable: a user who
+// types one gets told that variable.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kQtOptions = {{
+    {"platform", "QT_QPA_PLATFORM"},
+    {"platformtheme", "QT_QPA_PLATFORMTHEME"},
+    {"style", "QT_STYLE_OVERRIDE"},
+    {"display", "DISPLAY"},
+}};
 
 CommandLine Failed(const std::string& message)
 {
@@ -36,9 +68,43 @@ CommandLine Failed(const std::string& message)
     return line;
 }
 
-std::string Quoted(const QString& text)
+// A repeated option: the last one counts.
+void Set(CommandLine& line, const std::string& variable, const std::string& value)
 {
-    return "\"" + text.toStdString() + "\"";
+    std::erase_if(line.environment, [&](const auto& entry) { return entry.first == variable; });
+    line.environment.emplace_back(variable, value);
+}
+
+// --help and --version answer at once, as GNU's tools do: what follows is not read.
+CommandLine Shown(const std::string& text)
+{
+    CommandLine line;
+    line.exitStatus = 0;
+    line.output = text;
+    return line;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+// A word with one dash and more than one letter: not ours, perhaps Qt's or
+// one of ours with a dash missing.
+std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, std::size_t index)
+{
+    const std::string_view word = std::string_view(arguments[index]).substr(1);
+    std::string message = "unrecognized option " + Quoted(arguments[index]);
+    for (const auto& [qt, variable] : kQtOptions) {
+        if (word != qt) continue;
+        const bool valued = index + 1 < arguments.size() && !arguments[index + 1].starts_with('-');
+        return message + "; Qt's options are set through environment variables (QT_QPA_PLATFORM and friends): "
+            + std::string(variable) + "=" + (valued ? arguments[index + 1] : "...") + " " + kProgram;
+    }
+    for (const Option& option : kOptions) {
+        if (word == option.name) return message + " (did you mean '--" + std::string(option.name) + "'?)";
+    }
+    return message;
 }
 
 }  // namespace
@@ -51,58 +117,89 @@ bool CommandLine::Sets(const std::string& variable) const
     return false;
 }
 
+// GNU's conventions: --name VALUE or --name=VALUE, an unambiguous prefix of
+// a name will do, "--" ends the options. Errors name the option as typed.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
-    QStringList list;
-    for (const std::string& argument : arguments) list << QString::fromLocal8Bit(argument.c_str());
-    if (list.isEmpty()) list << kProgram;
-
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version("version");
-    const QCommandLineOption mode("port", {}, "MODE");
-    const QCommandLineOption trace("trace", {}, "FILE");
-    const QCommandLineOption lpt[] = {{"lpt1", {}, "PORT"}, {"lpt2", {}, "PORT"}};
-    QCommandLineParser parser;
-    parser.addOptions({help, version, mode, trace, lpt[0], lpt[1]});
-    if (!parser.parse(list)) return Failed(parser.errorText().toStdString());
-    if (!parser.positionalArguments().isEmpty()) {
-        return Failed("unexpected argument " + Quoted(parser.positionalArguments().first())
-                      + ": the program takes options only");
-    }
-
     CommandLine line;
-    if (parser.isSet(help) || parser.isSet(version)) {
-        line.exitStatus = 0;
-        line.output = parser.isSet(help) ? kHelp : std::string(kProgram) + " " + ACHSPROBE_VERSION + "\n";
-        return line;
-    }
-    if (parser.isSet(mode)) {
-        const QString value = parser.value(mode);
-        if (!port::ParsePortMode(value.toStdString())) {
-            return Failed("--port " + Quoted(value) + " is not one of auto, ppdev, direct, sim");
+    bool optionsEnded = false;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            return Failed("extra operand " + Quoted(argument) + ": the program takes options only");
         }
-        line.environment.emplace_back(port::kModeVariable, value.toStdString());
-    }
-    for (int index = 0; index < 2; ++index) {
-        if (!parser.isSet(lpt[index])) continue;
-        const std::string name = "--" + lpt[index].names().first().toStdString();
-        const QString value = parser.value(lpt[index]);
-        if (value.isEmpty()) return Failed(name + " needs a ppdev device (/dev/parport1) or an I/O base (0xd010)");
-        const port::PortOverride parsed = port::ParseLpt(value.toStdString());
-        if (!parsed.error.empty()) return Failed(name + " " + Quoted(value) + " " + parsed.error);
-        line.environment.emplace_back(port::kLptVariables[index], value.toStdString());
-    }
-    if (parser.isSet(trace)) {
-        const QString value = parser.value(trace);
-        if (value.isEmpty()) return Failed("--trace needs a file name");
-        line.environment.emplace_back(port::kTraceVariable, value.toStdString());
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h") return Shown(kHelp);
+        if (argument[1] != '-') return Failed(UnrecognizedSingleDash(arguments, index));
+
+        const std::size_t equals = argument.find('=');
+        const std::string typed = argument.substr(0, equals);
+        const std::string_view name = std::string_view(typed).substr(2);
+        const Option* found = nullptr;
+        std::vector<const Option*> prefixed;
+        for (const Option& option : kOptions) {
+            if (option.name == name) {
+                found = &option;
+                break;
+            }
+            if (!name.empty() && option.name.starts_with(name)) prefixed.push_back(&option);
+        }
+        if (!found && prefixed.size() > 1) {
+            std::string possibilities;
+            for (const Option* option : prefixed) possibilities += " '--" + std::string(option->name) + "'";
+            return Failed("option " + Quoted(typed) + " is ambiguous; possibilities:" + possibilities);
+        }
+        if (!found && prefixed.size() == 1) found = prefixed.front();
+        if (!found) return Failed("unrecognized option " + Quoted(typed));
+
+        std::string value;
+        if (!found->takesValue) {
+            if (equals != std::string::npos) return Failed("option " + Quoted(typed) + " doesn't allow an argument");
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (index + 1 < arguments.size()) {
+            value = arguments[++index];
+        } else {
+            return Failed("option " + Quoted(typed) + " requires an argument");
+        }
+        const std::string invalid = "invalid argument " + Quoted(value) + " for " + Quoted(typed) + ": ";
+
+        switch (found->id) {
+        case Name::Help: return Shown(kHelp);
+        case Name::Version: return Shown(std::string(kProgram) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
+        case Name::Port:
+            if (!port::ParsePortMode(value)) return Failed(invalid + "not one of auto, ppdev, direct, sim");
+            Set(line, port::kModeVariable, value);
+            break;
+        case Name::Lpt1:
+        case Name::Lpt2: {
+            const int lpt = found->id == Name::Lpt1 ? 0 : 1;
+            if (value.empty()) return Failed(invalid + "a ppdev device (/dev/parport1) or an I/O base (0xd010) is needed");
+            const port::PortOverride parsed = port::ParseLpt(value);
+            if (!parsed.error.empty()) return Failed(invalid + "it " + parsed.error);
+            Set(line, port::kLptVariables[lpt], value);
+            break;
+        }
+        case Name::Trace:
+            if (value.empty()) return Failed(invalid + "a file name is needed");
+            Set(line, port::kTraceVariable, value);
+            break;
+        }
     }
     return line;
 }
 
 void ApplyEnvironment(const CommandLine& line)
 {
-    for (const auto& [name, value] : line.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> given;
+    for (const auto& [name, value] : line.environment) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+        given.push_back(name);
+    }
+    port::SetGivenAsOptions(given);
 }
 
 }  // namespace cli

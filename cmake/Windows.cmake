@@ -30,3 +30,38 @@ if(ACHSPROBE_TESTS)
   enable_testing()
   add_subdirectory(tests)
 endif()
+
+# The release zip: cpack -G ZIP in the 32-bit build folder, after building
+# the program (tools/package.sh windows). The stripped program, its licence,
+# the runtime's licence and what to put beside it, in German and English
+# (UTF-8 with a byte-order mark, which every Notepad reads as such).
+# The port library is its publisher's to give out: it is not in the zip.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ACHSPROBE_ZIP_SYSTEM win64-test)
+  set(ACHSPROBE_INPOUT inpoutx64.dll)
+  set(ACHSPROBE_INPOUT_BITS 64)
+  set(ACHSPROBE_INPOUT_FOLDER x64)
+  set(ACHSPROBE_MINGW_DOC mingw-w64-x86-64-dev)
+else()
+  set(ACHSPROBE_ZIP_SYSTEM win32)
+  set(ACHSPROBE_INPOUT inpout32.dll)
+  set(ACHSPROBE_INPOUT_BITS 32)
+  set(ACHSPROBE_INPOUT_FOLDER Win32)
+  set(ACHSPROBE_MINGW_DOC mingw-w64-i686-dev)
+endif()
+foreach(text LIESMICH README)
+  configure_file(packaging/windows/${text}.txt.in ${text}.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/${text}.txt DESTINATION .)
+endforeach()
+install(TARGETS achsprobe RUNTIME DESTINATION .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+# Linked in statically (-static): its notices go along.
+install(FILES /usr/share/doc/${ACHSPROBE_MINGW_DOC}/copyright DESTINATION . RENAME LICENSE-mingw-w64.txt)
+# cpack installs what is built; it need not build the tests first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Achsprobe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Achsprobe-${PROJECT_VERSION}-${ACHSPROBE_ZIP_SYSTEM})
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -22,12 +22,22 @@ expected=(
   share/man/de/man1/Achsprobe.1.gz
   lib/udev/rules.d/70-achsprobe.rules
   lib/modules-load.d/achsprobe.conf
+  share/doc/achsprobe/copyright
+  share/doc/achsprobe/changelog.Debian.gz
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 status=0
 for file in "${expected[@]}"; do
   [ -s "$usr/$file" ] || { echo "not installed: /usr/$file" >&2; status=1; }
 done
+# The lower-case command and its man pages: links to the program's own.
+for link in bin/achsprobe:Achsprobe share/man/man1/achsprobe.1.gz:Achsprobe.1.gz \
+    share/man/de/man1/achsprobe.1.gz:Achsprobe.1.gz; do
+  [ "$(readlink "$usr/${link%%:*}" || true)" = "${link#*:}" ] || { echo "/usr/${link%%:*} is no link to ${link#*:}" >&2; status=1; }
+done
+gzip -dc "$usr/share/doc/achsprobe/changelog.Debian.gz" | head -n1 | grep -q '^achsprobe (' \
+  || { echo "changelog.Debian.gz does not start with the package's entry" >&2; status=1; }
+grep -q '^License: GPL-3.0-or-later$' "$usr/share/doc/achsprobe/copyright" || { echo "copyright names no licence" >&2; status=1; }
 for size in 16 256; do
   png=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   # The PNG header's width and height, big-endian at bytes 16 and 20.

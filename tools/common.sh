@@ -4,10 +4,11 @@
 # Quick when everything is there. Extra packages may be named as arguments.
 set -euo pipefail
 
-# What building the program needs; the tests and benchmarks need
+# What building the program needs (dpkg-dev: Debian's build flags, and with
+# file the Debian package); the tests and benchmarks need
 # achsprobe_test_packages too.
 achsprobe_packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config dpkg-dev file
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin
   binutils-mingw-w64-i686
@@ -30,7 +31,8 @@ achsprobe_install_missing() {
   echo "Installing: ${missing[*]}" >&2
   # Other installs may hold the package lock for a while: wait for it.
   "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  # Through env: sudo passes on no variable set before it.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
     --no-install-recommends "${missing[@]}" >&2
 }
 
@@ -88,10 +90,75 @@ achsprobe_sanitized_tests() {
     ctest --test-dir "$build" -j2 --output-on-failure
 }
 
+# Makes the Debian package from build-run/ (no tests, no benchmarks) and
+# sets ACHSPROBE_DEB to its path.
+achsprobe_deb() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  ACHSPROBE_BUILD_DIR=${ACHSPROBE_BUILD_DIR:-$root/build-run}
+  achsprobe_configure=(-DACHSPROBE_TESTS=OFF -DACHSPROBE_BENCH=OFF)
+  achsprobe_build
+  (cd "$ACHSPROBE_BUILT_IN" && cpack -G DEB >/dev/null)
+  ACHSPROBE_DEB=$(ls "$ACHSPROBE_BUILT_IN"/achsprobe_*.deb)
+}
+
+# Configures a Windows build folder $1 with the toolchain file $2 and builds
+# the targets that follow (all when none).
+achsprobe_windows_build() {
+  local root build=$1 toolchain=$2
+  shift 2
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$build" -j2 "${targets[@]}"
+}
+
+# The release zip of a built Windows folder $1, checked: exactly the stripped
+# program of the folder's width, the licences and the two texts, and no
+# library. Sets ACHSPROBE_ZIP to its path and prints its listing.
+achsprobe_windows_zip() {
+  local build=$1 triplet format listing name expected
+  (cd "$build" && rm -f Achsprobe-*.zip && cpack -G ZIP >/dev/null)
+  ACHSPROBE_ZIP=$(ls "$build"/Achsprobe-*.zip)
+  name=$(basename "$ACHSPROBE_ZIP" .zip)
+  unzip -l "$ACHSPROBE_ZIP" >&2
+  listing=$(unzip -Z1 "$ACHSPROBE_ZIP" | grep -v '/$' | sort)
+  expected=$(printf "$name/%s\n" Achsprobe.exe LICENSE-mingw-w64.txt LICENSE.txt LIESMICH.txt README.txt | sort)
+  if [ "$listing" != "$expected" ]; then
+    echo "$ACHSPROBE_ZIP holds:" $listing "; expected:" $expected >&2
+    return 1
+  fi
+  case $name in
+    *-win32) triplet=i686-w64-mingw32 format=pei-i386 ;;
+    *) triplet=x86_64-w64-mingw32 format=pei-x86-64 ;;
+  esac
+  local unpacked
+  unpacked=$(mktemp -d)
+  unzip -q "$ACHSPROBE_ZIP" -d "$unpacked"
+  local exe=$unpacked/$name/Achsprobe.exe
+  if ! "$triplet-objdump" -f "$exe" | grep -q "file format $format"; then
+    echo "$exe is not $format" >&2
+    rm -rf "$unpacked"
+    return 1
+  fi
+  if "$triplet-objdump" -h "$exe" | grep -q '\.debug_'; then
+    echo "$exe is not stripped" >&2
+    rm -rf "$unpacked"
+    return 1
+  fi
+  grep -q 'GNU GENERAL PUBLIC LICENSE' "$unpacked/$name/LICENSE.txt" || { echo "LICENSE.txt is not the GPL" >&2; return 1; }
+  rm -rf "$unpacked"
+  echo "$ACHSPROBE_ZIP: as expected, Achsprobe.exe stripped ($format)" >&2
+}
+
 # Cross-builds the Windows build with mingw-w64 into build-win32/ and runs its
 # tests under Wine. Wine runs 32-bit programs only where the kernel runs
 # 32-bit Linux programs; where it does not (ia32_emulation off), the tests
-# run from a 64-bit build in build-win64/ under wine64 instead.
+# run from a 64-bit build in build-win64/ under wine64 instead. Either way
+# the release zip is made from the 32-bit build and checked, and the zip of
+# the build that ran the tests is unpacked and its program driven under Wine.
 achsprobe_windows_tests() {
   local root sudo=()
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,22 +168,31 @@ achsprobe_windows_tests() {
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
   fi
   # The end-to-end test drives the real program on a virtual display.
-  achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool
-  local build=$root/build-win32 runs32=1
+  achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool unzip
+  local build=$root/build-win32 runs32=1 wine=wine
   /usr/lib/wine/wine --version >/dev/null 2>&1 || runs32=0
-  # CI keeps to the build it can run; elsewhere the 32-bit build is at least compiled.
+  # ACHSPROBE_WINDOWS_64=1: the path of such a kernel, on one that has them.
+  [ "${ACHSPROBE_WINDOWS_64:-}" = 1 ] && runs32=0
+  # CI builds of the 32-bit build what the zip needs; elsewhere all of it.
   if [ "$runs32" = 1 ] || [ "${CI:-}" != true ]; then
-    cmake -S "$root" -B "$root/build-win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build-win32" -j2
+    achsprobe_windows_build "$root/build-win32" mingw-i686.cmake
+  else
+    achsprobe_windows_build "$root/build-win32" mingw-i686.cmake achsprobe
   fi
+  achsprobe_windows_zip "$root/build-win32"
   if [ "$runs32" = 0 ]; then
     echo "This kernel runs no 32-bit programs, nor Wine's 32-bit loader: the Windows tests run 64-bit." >&2
     achsprobe_install_missing g++-mingw-w64-x86-64-posix wine64
-    build=$root/build-win64
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j2
+    build=$root/build-win64 wine=/usr/lib/wine/wine64
+    achsprobe_windows_build "$build" mingw-x86_64.cmake
   fi
   ctest --test-dir "$build" -j2 --output-on-failure
+  achsprobe_windows_zip "$build"
+  local unpacked status=0
+  unpacked=$(mktemp -d)
+  unzip -q "$ACHSPROBE_ZIP" -d "$unpacked"
+  echo "The zip's program under Wine:" >&2
+  WINEPREFIX=$build/wineprefix bash "$root/tools/wine-e2e.sh" "$unpacked"/*/Achsprobe.exe "$wine" || status=$?
+  rm -rf "$unpacked"
+  return $status
 }

@@ -5,7 +5,8 @@
 # ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
 # ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
 # for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
-# for Windows and runs those tests under Wine; CI does so unless ACHSPROBE_WINDOWS=0.
+# for Windows, runs those tests under Wine and makes and checks the Windows
+# zip; CI does so unless ACHSPROBE_WINDOWS=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -39,9 +40,9 @@ if [ "$fuzz" = 1 ]; then
   achsprobe_fuzz "$seconds"
 fi
 
-# ACHSPROBE_DEB=1: the Debian package installed into a clean Debian 12 root
-# and started there (tools/check-deb.sh; root only). About 3.5 minutes with
-# debootstrap, 1.25 with its root kept in build-deb/: not run in CI.
+# ACHSPROBE_DEB=1: the README's install steps in a clean Debian 12 root, and
+# the package they make installed into another and started there
+# (tools/check-deb.sh; root only). Several minutes: not run in CI.
 if [ "${ACHSPROBE_DEB:-}" = 1 ]; then
-  ACHSPROBE_BUILD_DIR=$ACHSPROBE_BUILT_IN bash "$(dirname "${BASH_SOURCE[0]}")/check-deb.sh"
+  bash "$(dirname "${BASH_SOURCE[0]}")/check-deb.sh"
 fi

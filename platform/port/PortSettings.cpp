@@ -84,7 +84,40 @@ std::string OptionOf(std::string_view variable)
     for (std::size_t index = 0; index < kLptVariables.size(); ++index) {
         if (variable == kLptVariables[index]) return kLptOptions[index];
     }
+    if (variable == kModeVariable) return "--port";
+    if (variable == kTraceVariable) return "--trace";
     return std::string(variable);
+}
+
+namespace {
+std::vector<std::string>& GivenAsOptions()
+{
+    static std::vector<std::string> variables;
+    return variables;
+}
+
+bool GivenAsOption(std::string_view variable)
+{
+    for (const std::string& given : GivenAsOptions()) {
+        if (given == variable) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void SetGivenAsOptions(const std::vector<std::string>& variables)
+{
+    GivenAsOptions() = variables;
+}
+
+std::string SettingName(std::string_view variable)
+{
+    return GivenAsOption(variable) ? OptionOf(variable) : std::string(variable);
+}
+
+std::string SettingAsGiven(std::string_view variable, std::string_view value)
+{
+    return SettingName(variable) + (GivenAsOption(variable) ? " " : "=") + std::string(value);
 }
 
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jog/wiring/ParallelPort.h"
 
@@ -44,8 +45,16 @@ std::optional<PortMode> ParsePortMode(std::string_view text);
 // follow the setting's name ("is neither a ppdev device ...").
 PortOverride ParseLpt(std::string_view text);
 
-// The option that stands for an LPT variable: "--lpt1" for ACHSPROBE_LPT1.
+// The option that stands for a variable: "--lpt1" for ACHSPROBE_LPT1.
 std::string OptionOf(std::string_view variable);
+
+// The variables the command line set: texts then name the option the user
+// typed ("--port sim"), not a variable the user never saw.
+void SetGivenAsOptions(const std::vector<std::string>& variables);
+// "--trace" or "ACHSPROBE_TRACE", as the user gave the setting.
+std::string SettingName(std::string_view variable);
+// "--port sim" or "ACHSPROBE_PORT=sim".
+std::string SettingAsGiven(std::string_view variable, std::string_view value);
 
 // Each argument is a variable's value; nullptr and "" both mean unset.
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);

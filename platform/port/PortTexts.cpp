@@ -11,10 +11,9 @@ namespace {
 
 const char* const kLpGroup =
     "den Benutzer in die Gruppe „lp“ aufnehmen (sudo usermod -aG lp \"$USER\") und neu anmelden";
-// The second command keeps them loaded at every start.
-const char* const kLoadDrivers =
-    "sudo modprobe parport_pc ppdev; für jeden Start: printf 'parport_pc\\nppdev\\n' | sudo tee "
-    "/etc/modules-load.d/achsprobe.conf";
+// The installed package loads them at every start itself
+// (/usr/lib/modules-load.d/achsprobe.conf): only now is left to do.
+const char* const kLoadDrivers = "sudo modprobe parport_pc ppdev";
 const std::string kLoadPpdev = "den Treiber ppdev laden (" + std::string(kLoadDrivers) + ")";
 const std::string kUsePpdev = "die Schnittstelle über ppdev ansprechen (" + std::string(kLoadDrivers)
     + "; sudo usermod -aG lp \"$USER\" und neu anmelden; --port ppdev)";
@@ -187,13 +186,13 @@ std::string SaveNotToAFile(const std::string& path)
 
 std::string TraceStopped(const std::string& fileProblem)
 {
-    return "Aufzeichnung (" + std::string(kTraceVariable) + "): " + fileProblem
+    return "Aufzeichnung (" + SettingName(kTraceVariable) + "): " + fileProblem
         + " Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet.";
 }
 
 std::string SimulationAsked()
 {
-    return "so eingestellt (" + std::string(kModeVariable) + "=sim)";
+    return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim") + ")";
 }
 
 std::string BadSetting(const std::string& variable)

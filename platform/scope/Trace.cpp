@@ -40,7 +40,7 @@ void CTrace::Append()
 void CTrace::Stop(const FileError& error)
 {
     m_pFile.reset();
-    std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n", kTraceVariable,
+    std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n", SettingName(kTraceVariable).c_str(),
                  error.english.c_str());
     Report(texts::TraceStopped(error.german));
 }

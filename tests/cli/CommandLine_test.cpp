@@ -14,6 +14,7 @@
 
 #include "cli/CommandLine.h"
 #include "platform/port/PortSettings.h"
+#include "platform/port/PortTexts.h"
 
 namespace {
 
@@ -45,20 +46,45 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
         {{"--lpt2", "53264"}, std::nullopt, "", "", {{"ACHSPROBE_LPT2", "53264"}}},
         {{"--port", "sim", "--port", "direct"}, std::nullopt, "", "", {{"ACHSPROBE_PORT", "direct"}}},
 
-        {{"--port", "fast"}, 2, "", Error("--port \"fast\" is not one of auto, ppdev, direct, sim"), {}},
-        {{"--port"}, 2, "", Error("Missing value after '--port'."), {}},
+        {{"--vers"}, 0, "Achsprobe 1.0.0.1\n", "", {}},
+        {{"--help", "--bogus"}, 0, "Usage: Achsprobe [OPTION]...\n", "", {}},
+        {{"--trace", "-x"}, std::nullopt, "", "", {{"ACHSPROBE_TRACE", "-x"}}},
+        {{"--", "--port"}, 2, "", Error("extra operand '--port': the program takes options only"), {}},
+
+        // Every error in one style, naming the option as it was typed.
+        {{"--port", "fast"}, 2, "", Error("invalid argument 'fast' for '--port': not one of auto, ppdev, direct, sim"),
+         {}},
+        {{"--po=fast"}, 2, "", Error("invalid argument 'fast' for '--po': not one of auto, ppdev, direct, sim"), {}},
+        {{"--port"}, 2, "", Error("option '--port' requires an argument"), {}},
         {{"--lpt1", "parport1"}, 2, "",
-         Error("--lpt1 \"parport1\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)"), {}},
-        {{"--lpt2", "0378"}, 2, "", Error("--lpt2 \"0378\" has a leading zero: write 0x378 for hex or 378 for decimal"),
+         Error("invalid argument 'parport1' for '--lpt1': it is neither a ppdev device (/dev/parport1) nor an I/O "
+               "base (0xd010 or 53264)"),
          {}},
-        {{"--lpt1", "0x10"}, 2, "", Error("--lpt1 \"0x10\" is outside the I/O bases a port can have (0x100 to 0xfffd)"),
+        {{"--lpt2", "0378"}, 2, "",
+         Error("invalid argument '0378' for '--lpt2': it has a leading zero: write 0x378 for hex or 378 for decimal"),
          {}},
-        {{"--lpt1="}, 2, "", Error("--lpt1 needs a ppdev device (/dev/parport1) or an I/O base (0xd010)"), {}},
-        {{"--trace", ""}, 2, "", Error("--trace needs a file name"), {}},
-        {{"--verbose"}, 2, "", Error("Unknown option 'verbose'."), {}},
-        {{"-platform", "offscreen"}, 2, "", Error("Unknown options: p, l, a, t, f, o, r, m."), {}},
-        {{"--version=2"}, 2, "", Error("Unexpected value after '--version'."), {}},
-        {{"trace.vcd"}, 2, "", Error("unexpected argument \"trace.vcd\": the program takes options only"), {}},
+        {{"--lpt1", "0x10"}, 2, "",
+         Error("invalid argument '0x10' for '--lpt1': it is outside the I/O bases a port can have (0x100 to 0xfffd)"),
+         {}},
+        {{"--lpt1="}, 2, "",
+         Error("invalid argument '' for '--lpt1': a ppdev device (/dev/parport1) or an I/O base (0xd010) is needed"),
+         {}},
+        {{"--lpt", "1"}, 2, "", Error("option '--lpt' is ambiguous; possibilities: '--lpt1' '--lpt2'"), {}},
+        {{"--trace", ""}, 2, "", Error("invalid argument '' for '--trace': a file name is needed"), {}},
+        {{"--verbose"}, 2, "", Error("unrecognized option '--verbose'"), {}},
+        {{"--bogus=1"}, 2, "", Error("unrecognized option '--bogus'"), {}},
+        {{"-x"}, 2, "", Error("unrecognized option '-x'"), {}},
+        {{"-style"}, 2, "",
+         Error("unrecognized option '-style'; Qt's options are set through environment variables "
+               "(QT_QPA_PLATFORM and friends): QT_STYLE_OVERRIDE=... Achsprobe"),
+         {}},
+        {{"-port", "sim"}, 2, "", Error("unrecognized option '-port' (did you mean '--port'?)"), {}},
+        {{"-platform", "offscreen"}, 2, "",
+         Error("unrecognized option '-platform'; Qt's options are set through environment variables "
+               "(QT_QPA_PLATFORM and friends): QT_QPA_PLATFORM=offscreen Achsprobe"),
+         {}},
+        {{"--version=2"}, 2, "", Error("option '--version' doesn't allow an argument"), {}},
+        {{"trace.vcd"}, 2, "", Error("extra operand 'trace.vcd': the program takes options only"), {}},
     };
     for (const Case& item : kCases) {
         std::string name;
@@ -92,6 +118,19 @@ TEST(CommandLine, OptionsWinOverTheEnvironmentAndLeaveTheRest)
     ::setenv("ACHSPROBE_PORT", "sim", 1);
 }
 
+// A setting's texts name the option when the command line gave it, and the
+// variable when the environment did.
+TEST(CommandLine, TextsNameTheOptionOrTheVariableTheUserUsed)
+{
+    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--trace", "run.vcd"}));
+    EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (--port sim)");
+    EXPECT_EQ(port::texts::TraceStopped("X.").substr(0, 24), "Aufzeichnung (--trace): ");
+    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe"}));
+    EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (ACHSPROBE_PORT=sim)");
+    EXPECT_EQ(port::texts::TraceStopped("X.").substr(0, 32), "Aufzeichnung (ACHSPROBE_TRACE): ");
+    ::unsetenv("ACHSPROBE_TRACE");
+}
+
 struct ProgramRun {
     int status = -1;
     std::string output;  // stdout and stderr
@@ -119,9 +158,14 @@ TEST(CommandLine, ProgramEndsWithoutAWindowOnHelpVersionAndEveryBadOption)
         int status;
         std::string output;
     } kCases[] = {
-        {"--version", 0, "Achsprobe 1.0.0.1\n"},
-        {"--port fast", 2, Error("--port \"fast\" is not one of auto, ppdev, direct, sim")},
-        {"--lpt1", 2, Error("Missing value after '--lpt1'.")},
+        {"--version", 0,
+         "Achsprobe 1.0.0.1\n"
+         "Copyright (C) 2025 Achsprobe developers\n"
+         "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n"},
+        {"--port fast", 2, Error("invalid argument 'fast' for '--port': not one of auto, ppdev, direct, sim")},
+        {"--lpt1", 2, Error("option '--lpt1' requires an argument")},
     };
     for (const auto& item : kCases) {
         SCOPED_TRACE(item.arguments);

@@ -34,9 +34,7 @@ const char* const kCardIoPorts =
     "    d010-d017 : 0000:03:00.0\n";
 
 const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
-const char* const kLoadDrivers =
-    "sudo modprobe parport_pc ppdev; für jeden Start: printf 'parport_pc\\nppdev\\n' | sudo tee "
-    "/etc/modules-load.d/achsprobe.conf";
+const char* const kLoadDrivers = "sudo modprobe parport_pc ppdev";
 const std::string kUsePpdev = "die Schnittstelle über ppdev ansprechen (" + std::string(kLoadDrivers)
     + "; sudo usermod -aG lp \"$USER\" und neu anmelden; --port ppdev)";
 

@@ -143,14 +143,16 @@ TEST_F(WindowsPort, WithoutLibraryOrDriverThePortIsToldAndSimulated)
         bool libraryTried;
     };
     const std::string missing = port::WindowsErrorText(kModuleNotFound);
+    const std::string library = port::kInpOutLibrary;
     const std::vector<Case> cases = {
         {"library missing", nullptr, nullptr, {.present = false},
-         {"inpout32.dll lässt sich nicht laden (" + missing + ")", "neben Achsprobe.exe legen",
+         {library + " lässt sich nicht laden (" + missing + ")", std::string("die ") + port::kInpOutWidth + "-Bibliothek",
+          "neben Achsprobe.exe legen",
           "als Administrator starten", "die Ausgabe wird simuliert"}, true},
         {"another library", nullptr, nullptr, {.hasOut32 = false},
          {"keine Funktion Out32", "neben Achsprobe.exe legen", "die Ausgabe wird simuliert"}, true},
         {"driver not open", nullptr, nullptr, {.driverOpen = false},
-         {"Der Treiber von inpout32.dll läuft nicht", "einmal als Administrator starten",
+         {"Der Treiber von " + library + " läuft nicht", "einmal als Administrator starten",
           "die Ausgabe wird simuliert"}, true},
         {"simulation asked", "sim", nullptr, {}, {}, false},
         {"ppdev", "ppdev", nullptr, {}, {"ppdev gibt es nur unter Linux", "ACHSPROBE_PORT"}, false},

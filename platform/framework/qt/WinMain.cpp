@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Resources.h"
@@ -18,7 +19,11 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
     }
     afx::qt::UseQtBackend();
     QApplication qt(argc, argv);
-    app->SetModulePath(QCoreApplication::applicationFilePath().toStdString());
+    // The file's own name, not a link's: the lower-case command is a link,
+    // and the boxes bear this name. Qt reads /proc/self/exe where it can.
+    const QString path = QCoreApplication::applicationFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    app->SetModulePath((file.isEmpty() ? path : file).toStdString());
     QCoreApplication::setApplicationName(QString::fromStdString(app->m_strAppName));
     afx::LoadPlatformTexts();
     (void)afx::Resources();   // a broken build says so before any window opens

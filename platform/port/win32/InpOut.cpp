@@ -7,7 +7,11 @@
 namespace port {
 namespace {
 
+#ifdef _WIN64
+constexpr const wchar_t* kLibraryName = L"inpoutx64.dll";
+#else
 constexpr const wchar_t* kLibraryName = L"inpout32.dll";
+#endif
 
 // Next to the program, never from the working folder or the PATH: a library
 // found there could be anyone's.

@@ -6,6 +6,16 @@
 
 namespace port {
 
+// The library of the program's own width: the 32-bit program, the one that
+// ships, loads inpout32.dll; the 64-bit test build its 64-bit sibling.
+#ifdef _WIN64
+inline constexpr const char* kInpOutLibrary = "inpoutx64.dll";
+inline constexpr const char* kInpOutWidth = "64-Bit";
+#else
+inline constexpr const char* kInpOutLibrary = "inpout32.dll";
+inline constexpr const char* kInpOutWidth = "32-Bit";
+#endif
+
 // inpout32.dll's exports, as the library declares them.
 using Out32Function = void(__stdcall*)(short address, short value);
 using IsInpOutDriverOpenFunction = int(__stdcall*)();  // a BOOL

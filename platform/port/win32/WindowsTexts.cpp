@@ -5,9 +5,10 @@
 namespace port::win32_texts {
 namespace {
 
-const char* const kInstall = "inpout32.dll (die 32-Bit-Bibliothek) neben Achsprobe.exe legen und Achsprobe einmal "
-                             "als Administrator starten (Rechtsklick, „Als Administrator ausführen“), damit die "
-                             "Bibliothek ihren Treiber einrichtet; danach genügt ein gewöhnlicher Start";
+const std::string kLibrary = kInpOutLibrary;
+const std::string kInstall = kLibrary + " (die " + kInpOutWidth
+    + "-Bibliothek) neben Achsprobe.exe legen und Achsprobe einmal als Administrator starten (Rechtsklick, „Als "
+      "Administrator ausführen“), damit die Bibliothek ihren Treiber einrichtet; danach genügt ein gewöhnlicher Start";
 
 std::string Simulated(const std::string& port)
 {
@@ -19,7 +20,7 @@ std::string Simulated(const std::string& port)
 std::string NoPpdev(const std::string& port)
 {
     return port + ": Den Treiber ppdev gibt es nur unter Linux. Abhilfe: " + kModeVariable
-        + " nicht setzen (unter Windows wird über inpout32.dll geschrieben). " + Simulated(port);
+        + " nicht setzen (unter Windows wird über " + kLibrary + " geschrieben). " + Simulated(port);
 }
 
 std::string NoPpdevShort()
@@ -43,17 +44,17 @@ std::string InpOutFailed(const std::string& port, const InpOutFailure& failure)
 {
     switch (failure.kind) {
     case InpOutFailure::Kind::Missing:
-        return port + ": Die Bibliothek inpout32.dll lässt sich nicht laden (" + WindowsErrorText(failure.error)
+        return port + ": Die Bibliothek " + kLibrary + " lässt sich nicht laden (" + WindowsErrorText(failure.error)
             + "). Abhilfe: " + kInstall + ". " + Simulated(port);
     case InpOutFailure::Kind::NoFunction:
-        return port + ": Die Bibliothek inpout32.dll neben Achsprobe.exe hat keine Funktion " + failure.function
+        return port + ": Die Bibliothek " + kLibrary + " neben Achsprobe.exe hat keine Funktion " + failure.function
             + " (" + WindowsErrorText(failure.error) + "), sie ist wohl eine andere Bibliothek dieses Namens. Abhilfe: "
             + kInstall + ". " + Simulated(port);
     case InpOutFailure::Kind::DriverNotOpen:
-        return port + ": Der Treiber von inpout32.dll läuft nicht. Abhilfe: Achsprobe einmal als Administrator "
-                      "starten (Rechtsklick, „Als Administrator ausführen“), damit inpout32.dll ihren Treiber "
-                      "einrichtet; danach genügt ein gewöhnlicher Start. "
-            + Simulated(port);
+        return port + ": Der Treiber von " + kLibrary
+            + " läuft nicht. Abhilfe: Achsprobe einmal als Administrator starten (Rechtsklick, „Als Administrator "
+              "ausführen“), damit "
+            + kLibrary + " ihren Treiber einrichtet; danach genügt ein gewöhnlicher Start. " + Simulated(port);
     case InpOutFailure::Kind::None: break;
     }
     return {};
@@ -62,9 +63,9 @@ std::string InpOutFailed(const std::string& port, const InpOutFailure& failure)
 std::string InpOutFailedShort(const InpOutFailure& failure)
 {
     switch (failure.kind) {
-    case InpOutFailure::Kind::Missing: return "inpout32.dll fehlt (" + WindowsErrorText(failure.error) + ")";
-    case InpOutFailure::Kind::NoFunction: return "inpout32.dll ohne Funktion " + failure.function;
-    case InpOutFailure::Kind::DriverNotOpen: return "der Treiber von inpout32.dll läuft nicht";
+    case InpOutFailure::Kind::Missing: return kLibrary + " fehlt (" + WindowsErrorText(failure.error) + ")";
+    case InpOutFailure::Kind::NoFunction: return kLibrary + " ohne Funktion " + failure.function;
+    case InpOutFailure::Kind::DriverNotOpen: return "der Treiber von " + kLibrary + " läuft nicht";
     case InpOutFailure::Kind::None: break;
     }
     return {};

@@ -17,7 +17,6 @@
 #include "platform/framework/Help.h"
 #include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
-#include "platform/framework/qt/QtBackend.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/SecureStart.h"
 #include "platform/process/EndSignals.h"
@@ -109,9 +108,8 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                monitor = std::make_unique<port::CPortMonitor>(port::Router(), afx::qt::ActiveDialogWidget,
-                                                               [&priority] { return priority.LastRun(); },
-                                                               context.Trace());
+                monitor = std::make_unique<port::CPortMonitor>(
+                    port::Router(), nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
                 context.AddObserver(*monitor);
             },
             Qt::QueuedConnection);

@@ -31,6 +31,8 @@ public:
     virtual void Paint() = 0;
     // The entries of the window's menu; nullptr for none.
     virtual const CMenu* SystemMenu() = 0;
+    // The icon shown for the window while it is dragged minimised; nullptr for none.
+    virtual HICON DragIcon() = 0;
 
 protected:
     ~DialogEvents() = default;

@@ -189,3 +189,8 @@ void CDialog::WindowEvents::CancelRequested()
 void CDialog::WindowEvents::Paint() { m_dialog.SendMessage(WM_PAINT); }
 
 const CMenu* CDialog::WindowEvents::SystemMenu() { return m_dialog.GetSystemMenu(FALSE); }
+
+HICON CDialog::WindowEvents::DragIcon()
+{
+    return reinterpret_cast<HICON>(m_dialog.SendMessage(WM_QUERYDRAGICON));
+}

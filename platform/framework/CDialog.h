@@ -71,6 +71,7 @@ private:
         void CancelRequested() override;
         void Paint() override;
         const CMenu* SystemMenu() override;
+        HICON DragIcon() override;
 
     private:
         CDialog& m_dialog;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/framework/CDialog.h"
+#include "platform/framework/qt/Handles.h"
 #include "platform/monitor/RecordingSave.h"
 
 namespace port {
@@ -108,7 +110,8 @@ void CPortMonitor::Show()
 void CPortMonitor::Open(bool activate)
 {
     if (!m_pWindow) {
-        m_pWindow = new CPortMonitorWindow(m_owner ? m_owner() : nullptr, [this](const std::filesystem::path& file) {
+        QWidget* owner = m_owner ? m_owner() : afx::qt::Widget(CDialog::ActiveDialogWindow());
+        m_pWindow = new CPortMonitorWindow(owner, [this](const std::filesystem::path& file) {
             return SaveRecording(file, m_router, m_pTrace);
         });
         m_pWindow->PlaceBesideOwner();

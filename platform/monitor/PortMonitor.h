@@ -25,8 +25,8 @@ namespace port {
 // Nothing of it runs inside a train, which holds the program's only thread.
 class CPortMonitor : public QObject, public TrainObserver {
 public:
-    // owner gives the window to open the monitor over: the dialog that runs
-    // then, so that its modal loop does not block the monitor. lastRun tells
+    // owner gives the window to open the monitor over; none: the dialog
+    // that runs then, so that its modal loop does not block the monitor. lastRun tells
     // how the last train ran, where anyone knows; trace may be null.
     CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
                  std::function<std::optional<realtime::TrainRun>()> lastRun, const CTrace* trace,

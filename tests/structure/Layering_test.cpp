@@ -88,7 +88,9 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         // A signal that ends the process stops the running train.
         {"platform/process", {"jog/TrainStop.h"}},
         {"platform/monitor",
-         {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "jog/TrainObserver.h", "figures"}},
+         {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "jog/TrainObserver.h", "figures",
+          // its window opens over the framework's active dialog
+          "platform/framework", "platform/framework/qt"}},
         {"platform/framework", {"res"}},
         {"platform/framework/qt", {"platform/framework", "res"}},
         {"platform/framework/win32", {"platform/framework", "res"}},

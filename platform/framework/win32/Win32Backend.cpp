@@ -22,7 +22,6 @@ std::u16string Wide(const char* text) { return Utf16FromUtf8(text ? text : ""); 
 class Sink final : public WindowSink {
 public:
     explicit Sink(DialogEvents& events) : m_events(events) {}
-    HWND window = nullptr;
 
     void Command(unsigned id, unsigned code, HWND__* control) override { m_events.Command(id, code, control); }
     void SysCommand(unsigned id) override { m_events.SysCommand(id); }
@@ -30,12 +29,8 @@ public:
     void Paint() override { m_events.Paint(); }
     HICON__* DragIcon() override
     {
-        for (const OpenDialog& open : AppState::Get().openDialogs) {
-            if (open.window != window) continue;
-            const auto* icon = reinterpret_cast<HICON>(open.dialog->SendMessage(WM_QUERYDRAGICON));
-            return icon ? icon->big : nullptr;
-        }
-        return nullptr;
+        const HICON icon = m_events.DragIcon();
+        return icon ? icon->big : nullptr;
     }
     std::vector<MenuEntry> SystemMenu() override
     {
@@ -87,7 +82,6 @@ public:
         const Placement placement{(t.x == 0 && t.y == 0) || (t.style & DS_CENTER) != 0, t.x, t.y};
         HWND window = CreateDialogFromResource(templateId, owner, *sink, placement);
         if (!window) return nullptr;
-        sink->window = window;
         m_sinks.emplace(window, std::move(sink));
         return window;
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CommandLine.h"
+#include "platform/framework/qt/DisplayCheck.h"
 #include "platform/port/PortSettings.h"
 
 namespace {
@@ -97,10 +98,12 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-ProgramRun RunProgram(const std::string& arguments)
+// environment: "NAME=value ..." put before the program by env(1).
+ProgramRun RunProgram(const std::string& arguments, const std::string& environment = "")
 {
     // A window would keep it running: the timeout ends it with 124.
-    const std::string command = "timeout 20 " + std::string(ACHSPROBE_PROGRAM) + " " + arguments + " 2>&1";
+    const std::string command = "timeout 20 env " + environment + " " + std::string(ACHSPROBE_PROGRAM) + " "
+        + arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -132,6 +135,64 @@ TEST(CommandLine, ProgramEndsWithoutAWindowOnHelpVersionAndEveryBadOption)
     const ProgramRun help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--trace FILE"), std::string::npos) << help.output;
+}
+
+std::string NoDisplay(const std::string& platform)
+{
+    return "Achsprobe: there is no display to open the window on (" + platform
+        + "DISPLAY and WAYLAND_DISPLAY are unset): start it on a desktop, or under a virtual X server: xvfb-run -a "
+        + ACHSPROBE_PROGRAM + " (Debian package xvfb)\n";
+}
+
+// Qt would abort (status 134) where its platform finds no display server.
+TEST(CommandLine, ProgramWithoutADisplaySaysWhatToDoAndEndsWithStatus1)
+{
+    const struct {
+        const char* environment;
+        std::string output;
+    } kCases[] = {
+        {"-u QT_QPA_PLATFORM", NoDisplay("")},
+        {"QT_QPA_PLATFORM=xcb", NoDisplay("QT_QPA_PLATFORM=xcb, and ")},
+        {"QT_QPA_PLATFORM='wayland;xcb:dpi=96'", NoDisplay("QT_QPA_PLATFORM=wayland;xcb:dpi=96, and ")},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.environment);
+        const ProgramRun run =
+            RunProgram("", std::string("-u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET ") + item.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, item.output);
+    }
+}
+
+// Where Qt can start, the check stays out of its way.
+TEST(CommandLine, DisplayCheckLetsEveryUsablePlatformStart)
+{
+    using Variables = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* name;
+        Variables variables;
+        bool missing;
+    } kCases[] = {
+        {"nothing set", {}, true},
+        {"empty values count as unset", {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, true},
+        {"X11", {{"DISPLAY", ":0"}}, false},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        {"a socket handed over", {{"WAYLAND_SOCKET", "5"}}, false},
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+        {"vnc with its arguments", {{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, false},
+        {"a list whose last needs none", {{"QT_QPA_PLATFORM", "xcb;minimal"}}, false},
+        {"wayland-egl", {{"QT_QPA_PLATFORM", "wayland-egl"}}, true},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.name);
+        const auto lookup = [&](const char* name) -> const char* {
+            for (const auto& [variable, value] : item.variables) {
+                if (std::string(variable) == name) return value;
+            }
+            return nullptr;
+        };
+        EXPECT_EQ(afx::qt::MissingDisplay("Achsprobe", lookup).has_value(), item.missing);
+    }
 }
 
 }  // namespace

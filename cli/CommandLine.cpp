@@ -36,9 +36,22 @@ CommandLine Failed(const std::string& message)
     return line;
 }
 
+// Arguments are bytes, not text in the locale's encoding: each byte is read
+// as one Latin-1 character and written back as that byte, so a file name
+// reaches the program exactly as given, whatever it holds.
+QString FromBytes(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Bytes(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
 std::string Quoted(const QString& text)
 {
-    return "\"" + text.toStdString() + "\"";
+    return "\"" + Bytes(text) + "\"";
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ bool CommandLine::Sets(const std::string& variable) const
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     QStringList list;
-    for (const std::string& argument : arguments) list << QString::fromLocal8Bit(argument.c_str());
+    for (const std::string& argument : arguments) list << FromBytes(argument);
     if (list.isEmpty()) list << kProgram;
 
     const QCommandLineOption help(QStringList{"h", "help"});
@@ -64,7 +77,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     const QCommandLineOption lpt[] = {{"lpt1", {}, "PORT"}, {"lpt2", {}, "PORT"}};
     QCommandLineParser parser;
     parser.addOptions({help, version, mode, trace, lpt[0], lpt[1]});
-    if (!parser.parse(list)) return Failed(parser.errorText().toStdString());
+    if (!parser.parse(list)) return Failed(Bytes(parser.errorText()));
     if (!parser.positionalArguments().isEmpty()) {
         return Failed("unexpected argument " + Quoted(parser.positionalArguments().first())
                       + ": the program takes options only");
@@ -78,24 +91,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     }
     if (parser.isSet(mode)) {
         const QString value = parser.value(mode);
-        if (!port::ParsePortMode(value.toStdString())) {
+        if (!port::ParsePortMode(Bytes(value))) {
             return Failed("--port " + Quoted(value) + " is not one of auto, ppdev, direct, sim");
         }
-        line.environment.emplace_back(port::kModeVariable, value.toStdString());
+        line.environment.emplace_back(port::kModeVariable, Bytes(value));
     }
     for (int index = 0; index < 2; ++index) {
         if (!parser.isSet(lpt[index])) continue;
         const std::string name = "--" + lpt[index].names().first().toStdString();
         const QString value = parser.value(lpt[index]);
         if (value.isEmpty()) return Failed(name + " needs a ppdev device (/dev/parport1) or an I/O base (0xd010)");
-        const port::PortOverride parsed = port::ParseLpt(value.toStdString());
+        const port::PortOverride parsed = port::ParseLpt(Bytes(value));
         if (!parsed.error.empty()) return Failed(name + " " + Quoted(value) + " " + parsed.error);
-        line.environment.emplace_back(port::kLptVariables[index], value.toStdString());
+        line.environment.emplace_back(port::kLptVariables[index], Bytes(value));
     }
     if (parser.isSet(trace)) {
         const QString value = parser.value(trace);
         if (value.isEmpty()) return Failed("--trace needs a file name");
-        line.environment.emplace_back(port::kTraceVariable, value.toStdString());
+        line.environment.emplace_back(port::kTraceVariable, Bytes(value));
     }
     return line;
 }

@@ -173,6 +173,19 @@ std::string NotAFile(const std::string& path, const std::string& kind)
         "geschrieben.";
 }
 
+std::string FileInUse(const std::string& path)
+{
+    return "Die Datei „" + path + "“ wird gerade von einem anderen Programm geschrieben (etwa einem zweiten "
+        "Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
+}
+
+std::string ForeignLink(const std::string& path, const std::string& folder)
+{
+    return "„" + path + "“ ist ein symbolischer Link eines anderen Benutzers in „" + folder
+        + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht gefolgt, dorthin wird nicht geschrieben. "
+          "Bitte einen anderen Namen wählen.";
+}
+
 std::string IsTheTrace(const std::string& path)
 {
     return "„" + path + "“ ist die Datei, in die dieser Lauf aufzeichnet (" + kTraceVariable

@@ -54,6 +54,10 @@ std::string CannotWriteFile(const std::string& path, const std::string& reason);
 
 // A path that names what is no file to write: kind is "eine benannte Pipe", ...
 std::string NotAFile(const std::string& path, const std::string& kind);
+// Another program writes the file (it holds its lock); it is left as it is.
+std::string FileInUse(const std::string& path);
+// A symbolic link of another user in a folder that everyone may write to: not followed.
+std::string ForeignLink(const std::string& path, const std::string& folder);
 // A recording is not saved onto the trace that this run writes.
 std::string IsTheTrace(const std::string& path);
 // A recording is saved only to a regular file.

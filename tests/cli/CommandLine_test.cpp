@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/CommandLine.h"
+#include "platform/port/PortRouter.h"
+#include "platform/scope/Trace.h"
+#include "tests/support/TempFolder.h"
 #include "platform/framework/qt/DisplayCheck.h"
 #include "platform/port/PortSettings.h"
 
@@ -45,8 +50,12 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
           {"ACHSPROBE_TRACE", "run.vcd"}}},
         {{"--lpt2", "53264"}, std::nullopt, "", "", {{"ACHSPROBE_LPT2", "53264"}}},
         {{"--port", "sim", "--port", "direct"}, std::nullopt, "", "", {{"ACHSPROBE_PORT", "direct"}}},
+        // A file name is bytes: what is no UTF-8 stays as given.
+        {{"--trace", "t\xff.vcd"}, std::nullopt, "", "", {{"ACHSPROBE_TRACE", "t\xff.vcd"}}},
+        {{"--trace=/tmp/\xe4\xf6.vcd"}, std::nullopt, "", "", {{"ACHSPROBE_TRACE", "/tmp/\xe4\xf6.vcd"}}},
 
         {{"--port", "fast"}, 2, "", Error("--port \"fast\" is not one of auto, ppdev, direct, sim"), {}},
+        {{"--port", "f\xe4st"}, 2, "", Error("--port \"f\xe4st\" is not one of auto, ppdev, direct, sim"), {}},
         {{"--port"}, 2, "", Error("Missing value after '--port'."), {}},
         {{"--lpt1", "parport1"}, 2, "",
          Error("--lpt1 \"parport1\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)"), {}},
@@ -91,6 +100,25 @@ TEST(CommandLine, OptionsWinOverTheEnvironmentAndLeaveTheRest)
     ::unsetenv("ACHSPROBE_LPT1");
     ::unsetenv("ACHSPROBE_LPT2");
     ::setenv("ACHSPROBE_PORT", "sim", 1);
+}
+
+// The trace is made under the name given, byte for byte, as the variable would make it.
+TEST(CommandLine, TraceNameThatIsNoUtf8NamesTheFileItWritesExactly)
+{
+    const TempFolder folder;
+    const std::string name = folder.Path().string() + "/t\xff.vcd";
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--trace", name}));
+    {
+        const std::unique_ptr<port::CTrace> trace = port::TraceFromEnvironment(port::Router());
+        ASSERT_TRUE(trace && trace->Active());
+    }
+    ::unsetenv("ACHSPROBE_TRACE");
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        made.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(made, std::vector<std::string>{"t\xff.vcd"});
 }
 
 struct ProgramRun {

@@ -12,7 +12,8 @@ void Interrupt(int) {}
 }  // namespace
 
 CCallDeadline::CCallDeadline(std::chrono::milliseconds within)
-    : m_nSignal(SIGRTMIN + 2)  // glibc keeps the first two for its threads
+    : m_end(std::chrono::steady_clock::now() + within)
+    , m_nSignal(SIGRTMIN + 2)  // glibc keeps the first two for its threads
 {
     // Without SA_RESTART, so that a call the C library would restart fails too.
     struct sigaction action {};
@@ -30,10 +31,12 @@ CCallDeadline::CCallDeadline(std::chrono::milliseconds within)
     event._sigev_un._tid = ::gettid();  // sigev_notify_thread_id, which glibc 2.36 does not name
     if (::timer_create(CLOCK_MONOTONIC, &event, &m_timer) < 0) return;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(within);
-    struct itimerspec once {};
-    once.it_value.tv_sec = seconds.count();
-    once.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(within - seconds).count();
-    m_bArmed = ::timer_settime(m_timer, 0, &once, nullptr) == 0;
+    struct itimerspec every {};
+    every.it_value.tv_sec = seconds.count();
+    every.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(within - seconds).count();
+    if (every.it_value.tv_sec <= 0 && every.it_value.tv_nsec <= 0) every.it_value = {0, 1};  // zero would disarm it
+    every.it_interval = every.it_value;
+    m_bArmed = ::timer_settime(m_timer, 0, &every, nullptr) == 0;
     if (!m_bArmed) ::timer_delete(m_timer);
 }
 
@@ -47,8 +50,7 @@ CCallDeadline::~CCallDeadline()
 
 bool CCallDeadline::Passed() const
 {
-    struct itimerspec left {};
-    return m_bArmed && ::timer_gettime(m_timer, &left) == 0 && left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0;
+    return m_bArmed && std::chrono::steady_clock::now() >= m_end;
 }
 
 }  // namespace port

@@ -8,7 +8,9 @@ namespace port {
 
 // Bounds a blocking system call of the calling thread: once the time is up, a
 // signal to this thread alone cuts the call short (it fails with EINTR), and
-// Passed() says that this was the deadline and not another signal.
+// Passed() says that this was the deadline and not another signal. The signal
+// comes again after each further span of that time: one that came just before
+// the call began to sleep would otherwise leave it sleeping.
 class CCallDeadline {
 public:
     explicit CCallDeadline(std::chrono::milliseconds within);
@@ -20,6 +22,7 @@ public:
     bool Passed() const;
 
 private:
+    std::chrono::steady_clock::time_point m_end;
     int m_nSignal;
     bool m_bArmed = false;
     timer_t m_timer{};

@@ -1,6 +1,7 @@
 #include "platform/port/PpdevPort.h"
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -28,15 +29,15 @@ int IoctlRetried(const SystemCalls& calls, int fd, unsigned long request, void* 
 
 // The kernel's claim sleeps while another holds the port, as long as that
 // takes; only a signal ends the sleep. Other signals are waited through.
-int ClaimWithin(const SystemCalls& calls, int fd, std::chrono::milliseconds patience)
+// The claim's errno, EBUSY when the patience ran out; 0 once claimed.
+int ClaimWithinPatience(const SystemCalls& calls, int fd)
 {
-    const CCallDeadline deadline(patience);
-    int result = 0;
-    do {
-        result = calls.ioctl(fd, PPCLAIM, nullptr);
-    } while (result < 0 && errno == EINTR && !deadline.Passed());
-    if (result < 0 && errno == EINTR) errno = EBUSY;
-    return result;
+    const CCallDeadline deadline{std::chrono::milliseconds(kClaimPatienceMs)};
+    while (calls.ioctl(fd, PPCLAIM, nullptr) < 0) {
+        if (errno != EINTR) return errno;
+        if (deadline.Passed()) return EBUSY;
+    }
+    return 0;
 }
 
 // Opens the device for writing only once its path is known to name a ppdev
@@ -70,8 +71,7 @@ int OpenChecked(const std::string& device, const SystemCalls& calls, CallError& 
 }  // namespace
 
 std::unique_ptr<CPpdevPort> CPpdevPort::Open(const std::string& device, const SystemCalls& calls,
-                                             const std::filesystem::path& procRoot, OpenFailure& failure,
-                                             std::chrono::milliseconds patience)
+                                             const std::filesystem::path& procRoot, OpenFailure& failure)
 {
     int number = 0;
     const int fd = OpenChecked(device, calls, failure.call, number);
@@ -84,8 +84,8 @@ std::unique_ptr<CPpdevPort> CPpdevPort::Open(const std::string& device, const Sy
         // Held now: a claim would wait until the holder lets go.
         failure.call = {SystemCall::Claim, EBUSY};
         failure.holder = *holder;
-    } else if (ClaimWithin(calls, fd, patience) < 0) {
-        failure.call = {SystemCall::Claim, errno};
+    } else if (const int error = ClaimWithinPatience(calls, fd)) {
+        failure.call = {SystemCall::Claim, error};
     }
     if (failure) {
         calls.close(fd);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/port/HardwarePort.h"
-#include "platform/port/PortConstants.h"
 #include "platform/port/SystemCalls.h"
 
 namespace port {
@@ -16,11 +14,9 @@ class CPpdevPort final : public CHardwarePort {
 public:
     // Opens and claims the device; on failure says which call failed, and why.
     // A port that the kernel's list below procRoot shows held is not claimed,
-    // and a claim waits no longer than patience: either fails with EBUSY.
+    // and a claim waits no longer than kClaimPatienceMs: either fails with EBUSY.
     static std::unique_ptr<CPpdevPort> Open(const std::string& device, const SystemCalls& calls,
-                                            const std::filesystem::path& procRoot, OpenFailure& failure,
-                                            std::chrono::milliseconds patience = std::chrono::milliseconds(
-                                                kClaimPatienceMs));
+                                            const std::filesystem::path& procRoot, OpenFailure& failure);
 
     ~CPpdevPort() override;
     CPpdevPort(const CPpdevPort&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/port/CallError.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace port {
@@ -13,8 +14,16 @@ const char* CallName(SystemCall call)
     case SystemCall::Claim: return "ioctl PPCLAIM";
     case SystemCall::WriteData: return "ioctl PPWDATA";
     case SystemCall::Ioperm: return "ioperm";
+    case SystemCall::LockOpen: return "open";
+    case SystemCall::Lock: return "flock";
     }
     return "?";
+}
+
+bool OpenFailure::InUse() const
+{
+    return (call.call == SystemCall::Claim && call.error == EBUSY)
+        || (call.call == SystemCall::Lock && call.error == EWOULDBLOCK);
 }
 
 std::string DescribeFailure(const CallError& failure, const std::string& thing)

@@ -4,8 +4,10 @@
 
 namespace port {
 
-// DeviceCheck fails with ENODEV when a path is no ppdev device.
-enum class SystemCall { Open, DeviceCheck, GetModes, Claim, WriteData, Ioperm };
+// DeviceCheck fails with ENODEV when a path is no ppdev device. A claim that
+// outlasts its patience fails with EBUSY. LockOpen and Lock are the open and
+// flock of a direct port's lock file.
+enum class SystemCall { Open, DeviceCheck, GetModes, Claim, WriteData, Ioperm, LockOpen, Lock };
 
 // A call as the user reads it: "open", "ioctl PPCLAIM", ...
 const char* CallName(SystemCall call);
@@ -19,5 +21,18 @@ struct CallError {
 
 // "open /dev/parport0: Permission denied"
 std::string DescribeFailure(const CallError& failure, const std::string& thing);
+
+// Why a port was not opened: the call that failed, and the lock file when
+// the call was on it. A port that another program holds fails its claim with
+// EBUSY or its lock with EWOULDBLOCK; holder then names what holds it, when
+// the kernel says so ("ppdev0" for a program, "lp0" for the printer driver).
+struct OpenFailure {
+    CallError call;
+    std::string lockFile;
+    std::string holder;
+
+    explicit operator bool() const { return bool(call); }
+    bool InUse() const;
+};
 
 }  // namespace port

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/port/HardwarePort.h"
 #include "platform/port/SystemCalls.h"
@@ -9,11 +10,19 @@
 namespace port {
 
 // A port written with the processor's port output, once the kernel grants
-// the process its addresses.
+// the process its addresses. Two programs writing one address would mix
+// their pulses unseen, so the port holds a lock on its address across
+// processes while it is open: a file per address in the first lock folder
+// that takes it (PortConstants.h).
 class CDirectPort final : public CHardwarePort {
 public:
-    // Asks for the port's registers; on failure says why.
-    static std::unique_ptr<CDirectPort> Open(std::uint16_t base, const SystemCalls& calls, CallError& failure);
+    // Takes the address's lock, then asks for the port's registers; on
+    // failure says why. A lock that another program holds fails with EWOULDBLOCK.
+    static std::unique_ptr<CDirectPort> Open(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure);
+
+    ~CDirectPort() override;
+    CDirectPort(const CDirectPort&) = delete;
+    CDirectPort& operator=(const CDirectPort&) = delete;
 
     CallError Write(std::uint8_t value) override
     {
@@ -21,11 +30,18 @@ public:
         return {};
     }
 
+    const std::string& LockFile() const { return m_lockFile; }
+    // Why the lock is not in the first folder (the call that failed there); empty when it is.
+    const std::string& LockFallback() const { return m_lockFallback; }
+
 private:
-    CDirectPort(std::uint16_t base, const SystemCalls& calls);
+    CDirectPort(std::uint16_t base, const SystemCalls& calls, int lock, std::string lockFile, std::string fallback);
 
     std::uint16_t m_nBase;
     SystemCalls m_calls;
+    int m_nLock;
+    std::string m_lockFile;
+    std::string m_lockFallback;
 };
 
 }  // namespace port

@@ -84,6 +84,14 @@ std::optional<KernelParport> FindKernelParport(const fs::path& procRoot, std::ui
     return std::nullopt;
 }
 
+std::optional<std::string> PortHolder(const fs::path& procRoot, int number)
+{
+    std::ifstream in(procRoot / kParportProcDir / (kParportProcPrefix + std::to_string(number)) / kActiveDeviceFile);
+    std::string holder;
+    if (!std::getline(in, holder) || holder.empty() || holder == "none") return std::nullopt;
+    return holder;
+}
+
 std::optional<int> PpdevNumber(const std::string& device)
 {
     return NumberAfter(kPpdevPrefix, device);

@@ -25,6 +25,10 @@ std::vector<KernelParport> ListKernelParports(const std::filesystem::path& procR
 
 std::optional<KernelParport> FindKernelParport(const std::filesystem::path& procRoot, std::uint16_t base);
 
+// What holds port N now, as the kernel names it ("ppdev0", "lp0"); nothing
+// when it is free or the kernel does not say.
+std::optional<std::string> PortHolder(const std::filesystem::path& procRoot, int number);
+
 // N of a device named /dev/parportN.
 std::optional<int> PpdevNumber(const std::string& device);
 

@@ -24,6 +24,22 @@ inline constexpr const char* kIoPortsFile = "ioports";
 inline constexpr const char* kPpdevPrefix = "/dev/parport";
 inline constexpr unsigned kPpdevMajor = 99;
 
+// Each port's entry for the device that holds it now, below its folder: "none",
+// "ppdev0" for a program through /dev/parport0, "lp0" for the printer driver.
+inline constexpr const char* kActiveDeviceFile = "devices/active";
+
+// How long a claim may wait for a port that the kernel's list showed free: long
+// enough for a driver's short job, short because ppdev holds one lock over every
+// port's calls while a claim waits, so a program that holds a port cannot write
+// it meanwhile.
+inline constexpr int kClaimPatienceMs = 100;
+
+// One writer per direct I/O address across processes: a file per address,
+// locked for the port's life, in the first of these folders where it can be
+// made. /tmp only where the system's lock folder takes no files of ours.
+inline constexpr std::array<const char*, 2> kLockFolders = {"/run/lock", "/tmp"};
+inline constexpr const char* kLockFilePrefix = "achsprobe-port-";  // then "0x378.lock"
+
 // A descriptor's own file, opened again through proc: the same inode, whatever its path names now.
 inline constexpr const char* kOwnFdDir = "/proc/self/fd/";
 

@@ -37,12 +37,18 @@ std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls
         return Simulate(target, texts::NoKernelPortShort(*target.base),
                         texts::NoKernelPort(target.name, *target.base, target.variable));
     }
-    CallError failure;
-    if (auto port = CPpdevPort::Open(target.device, calls, failure)) {
+    OpenFailure failure;
+    if (auto port = CPpdevPort::Open(target.device, calls, procRoot, failure)) {
         return std::make_unique<CPortSlot>(target, Backend::Ppdev, std::move(port));
     }
-    return Simulate(target, DescribeFailure(failure, target.device),
-                    texts::CallFailed(target.name, target.device, failure));
+    if (failure.InUse()) {
+        const std::string how = failure.holder.empty() ? DescribeFailure(failure.call, target.device)
+                                                       : texts::HeldBy(target.device, failure.holder);
+        return Simulate(target, texts::InUseShort(how),
+                        texts::InUse(target.name, how, target.device, texts::Holders::ProgramsAndPrinters));
+    }
+    return Simulate(target, DescribeFailure(failure.call, target.device),
+                    texts::CallFailed(target.name, target.device, failure.call));
 }
 
 std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode,
@@ -60,12 +66,21 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     if (const std::optional<std::string> refusal = WhyNotDirect(*target.base, procRoot)) {
         return Simulate(target, *refusal, texts::DirectRefused(target.name, *target.base, *refusal, target.variable));
     }
-    const std::string address = texts::HexAddress(*target.base);
-    CallError failure;
+    OpenFailure failure;
     if (auto port = CDirectPort::Open(*target.base, calls, failure)) {
+        if (!port->LockFallback().empty()) {
+            Report(texts::LockElsewhere(target.name, *target.base, kLockFolders[0], port->LockFallback(),
+                                        port->LockFile()));
+        }
         return std::make_unique<CPortSlot>(target, Backend::Direct, std::move(port));
     }
-    return Simulate(target, DescribeFailure(failure, address), texts::CallFailed(target.name, address, failure));
+    // A failure of the lock is told with its file, one of ioperm with the address.
+    const std::string thing = failure.lockFile.empty() ? texts::HexAddress(*target.base) : failure.lockFile;
+    const std::string how = DescribeFailure(failure.call, thing);
+    if (failure.InUse()) {
+        return Simulate(target, texts::InUseShort(how), texts::InUse(target.name, how, thing, texts::Holders::Programs));
+    }
+    return Simulate(target, how, texts::CallFailed(target.name, thing, failure.call));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ std::string Problem(SystemCall call)
     case SystemCall::Claim: return "Die Parallelschnittstelle lässt sich nicht belegen";
     case SystemCall::WriteData: return "Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen";
     case SystemCall::Ioperm: return "Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle";
+    case SystemCall::LockOpen:
+        return "Die Sperrdatei, die ein zweites Programm von der Adresse fernhält, lässt sich nicht öffnen";
+    case SystemCall::Lock: return "Die Sperre, die ein zweites Programm von der Adresse fernhält, lässt sich nicht setzen";
     }
     return {};
 }
@@ -56,7 +59,11 @@ std::string Remedy(const CallError& failure)
     case SystemCall::GetModes:
         return "die Treiber laden (" + std::string(kLoadDrivers) + ") und die Schnittstelle prüfen";
     case SystemCall::Claim:
-        if (error == EBUSY) return "das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den Druckertreiber: sudo rmmod lp)";
+        // ppdev fails a claim so when a driver or program holds the port for itself alone (PPEXCL).
+        if (error == ENXIO) {
+            return "das Programm oder den Treiber beenden, der die Schnittstelle für sich allein belegt (fuser -v "
+                   "/dev/parport*; lsmod), oder den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";
+        }
         return "den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev)";
     case SystemCall::WriteData:
         return "Karte und Kabel prüfen und Achsprobe neu starten";
@@ -69,6 +76,11 @@ std::string Remedy(const CallError& failure)
                   "Achsprobe starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown)";
         }
         return "Achsprobe als root oder mit dem Recht CAP_SYS_RAWIO starten";
+    case SystemCall::LockOpen:
+    case SystemCall::Lock:
+        if (error == ELOOP) return "an der Stelle der Sperrdatei steht ein symbolischer Link: ihn prüfen und entfernen";
+        return "die Sperrdatei prüfen und entfernen, wenn kein Achsprobe mehr läuft, oder /run/lock für alle beschreibbar "
+               "machen (sudo chmod 1777 /run/lock)";
     }
     return {};
 }
@@ -91,6 +103,35 @@ std::string CallFailed(const std::string& port, const std::string& thing, const 
 {
     return port + ": " + Problem(failure.call) + " (" + DescribeFailure(failure, thing) + "). Abhilfe: "
         + Remedy(failure) + ". " + Simulated(port);
+}
+
+std::string InUse(const std::string& port, const std::string& how, const std::string& file, Holders holders)
+{
+    const std::string printers = holders == Holders::ProgramsAndPrinters
+        ? " (einen Druckauftrag zeigt lpstat -o, cancel -a bricht ihn ab)"
+        : "";
+    return port + " wird von einem anderen Programm benutzt (" + how
+        + "). Abhilfe: das andere Programm beenden und Achsprobe neu starten; welches es ist, zeigt fuser -v " + file
+        + printers + ". " + Simulated(port);
+}
+
+std::string InUseShort(const std::string& how)
+{
+    return "von einem anderen Programm benutzt (" + how + ")";
+}
+
+std::string HeldBy(const std::string& device, const std::string& holder)
+{
+    return device + " ist belegt von „" + holder + "“";
+}
+
+std::string LockElsewhere(const std::string& port, std::uint16_t base, const std::string& folder,
+                          const std::string& refusal, const std::string& file)
+{
+    return port + ": Die Sperre, die ein zweites Programm von " + HexAddress(base) + " fernhält, liegt in " + file
+        + ", denn " + folder + " nimmt keine Datei an (" + refusal
+        + "). Sie hält nur Programme fern, die sie dort suchen. Abhilfe: " + folder
+        + " für alle beschreibbar machen (sudo chmod 1777 " + folder + ").";
 }
 
 std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
@@ -170,6 +211,19 @@ std::string NotAFile(const std::string& path, const std::string& kind)
 {
     return "„" + path + "“ ist " + kind + ", weder eine gewöhnliche Datei noch ein Zeichengerät: dorthin wird nicht "
         "geschrieben.";
+}
+
+std::string FileInUse(const std::string& path)
+{
+    return "Die Datei „" + path + "“ wird gerade von einem anderen Programm geschrieben (etwa einem zweiten "
+        "Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
+}
+
+std::string ForeignLink(const std::string& path, const std::string& folder)
+{
+    return "„" + path + "“ ist ein symbolischer Link eines anderen Benutzers in „" + folder
+        + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht gefolgt, dorthin wird nicht geschrieben. "
+          "Bitte einen anderen Namen wählen.";
 }
 
 std::string IsTheTrace(const std::string& path)

@@ -20,6 +20,19 @@ std::string LptName(int index);
 // A call on the device or address failed; the port is now simulated.
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure);
 
+// Another program holds the port (how says what showed it); file is what
+// fuser finds the holder by. A printer job may hold a port the kernel drives.
+enum class Holders { Programs, ProgramsAndPrinters };
+std::string InUse(const std::string& port, const std::string& how, const std::string& file, Holders holders);
+std::string InUseShort(const std::string& how);
+// "/dev/parport0 ist belegt von „ppdev0“", as the kernel names the holder.
+std::string HeldBy(const std::string& device, const std::string& holder);
+
+// The lock of a direct port lies in a folder other than the system's, which
+// took no file (refusal is the call that failed there).
+std::string LockElsewhere(const std::string& port, std::uint16_t base, const std::string& folder,
+                          const std::string& refusal, const std::string& file);
+
 // A write failed in a train: steps and writes of it had reached the port;
 // the rest of the train did not, and later trains are simulated.
 std::string WriteFailed(const std::string& port, const std::string& thing, const CallError& failure,
@@ -54,6 +67,10 @@ std::string CannotWriteFile(const std::string& path, const std::string& reason);
 
 // A path that names what is no file to write: kind is "eine benannte Pipe", ...
 std::string NotAFile(const std::string& path, const std::string& kind);
+// Another program writes the file (it holds its lock); it is left as it is.
+std::string FileInUse(const std::string& path);
+// A symbolic link of another user in a folder that everyone may write to: not followed.
+std::string ForeignLink(const std::string& path, const std::string& folder);
 // A recording is not saved onto the trace that this run writes.
 std::string IsTheTrace(const std::string& path);
 // A recording is saved only to a regular file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,10 @@ namespace port {
 class CPpdevPort final : public CHardwarePort {
 public:
     // Opens and claims the device; on failure says which call failed, and why.
-    static std::unique_ptr<CPpdevPort> Open(const std::string& device, const SystemCalls& calls, CallError& failure);
+    // A port that the kernel's list below procRoot shows held is not claimed,
+    // and a claim waits no longer than kClaimPatienceMs: either fails with EBUSY.
+    static std::unique_ptr<CPpdevPort> Open(const std::string& device, const SystemCalls& calls,
+                                            const std::filesystem::path& procRoot, OpenFailure& failure);
 
     ~CPpdevPort() override;
     CPpdevPort(const CPpdevPort&) = delete;

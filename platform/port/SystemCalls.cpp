@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -17,7 +18,7 @@ namespace port {
 const SystemCalls& KernelCalls()
 {
     static const SystemCalls calls{
-        [](const char* path, int flags) { return ::open(path, flags); },
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
         [](int fd) { return ::close(fd); },
         [](int fd, struct stat* status) { return ::fstat(fd, status); },
         [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
@@ -31,6 +32,7 @@ const SystemCalls& KernelCalls()
         },
         [](std::uint8_t, std::uint16_t) {},
 #endif
+        [](int fd, int operation) { return ::flock(fd, operation); },
     };
     return calls;
 }

@@ -12,12 +12,13 @@ namespace port {
 // here to make any call fail with any errno. Failures set errno and return
 // -1, as the real calls do.
 struct SystemCalls {
-    int (*open)(const char* path, int flags);
+    int (*open)(const char* path, int flags, mode_t mode);
     int (*close)(int fd);
     int (*fstat)(int fd, struct stat* status);
     int (*ioctl)(int fd, unsigned long request, void* argument);
     int (*ioperm)(unsigned long from, unsigned long count, int turnOn);
     void (*outb)(std::uint8_t value, std::uint16_t address);
+    int (*flock)(int fd, int operation);
 };
 
 // The real kernel. Without x86 port I/O, ioperm fails with ENOSYS.

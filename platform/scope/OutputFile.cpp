@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,17 +38,51 @@ FileError WrongKind(const std::filesystem::path& path, mode_t mode)
     return NotAFile(path, english, german);
 }
 
+// Opens path, following a symbolic link at its end only as the kernel's
+// protected-symlinks rule would, whatever the system sets: in a folder that
+// everyone may write to and only owners may delete from (sticky, like /tmp),
+// only a link of the user's own or of the folder's owner. Another user could
+// plant one there that points at a file of ours. foreign tells that refusal.
+int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, bool& foreign)
+{
+    foreign = false;
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return ::open(path.c_str(), flags, kFileMode);
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The open of the whole path then tells what is wrong with the folder.
+    if (folder < 0) return ::open(path.c_str(), flags, kFileMode);
+    struct stat owner {};
+    const bool shared = ::fstat(folder, &owner) == 0 && (owner.st_mode & S_ISVTX) && (owner.st_mode & S_IWOTH);
+    int fd = ::openat(folder, name.c_str(), flags | (shared ? O_NOFOLLOW : 0), kFileMode);
+    int openError = errno;
+    // A link met with O_NOFOLLOW fails with ELOOP, or with O_CREAT on some kernels EACCES.
+    struct stat link {};
+    if (fd < 0 && shared && (openError == ELOOP || openError == EACCES)
+        && ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+        // Only its owner or the folder's can replace the link: what is checked here is what is opened.
+        foreign = link.st_uid != ::geteuid() && link.st_uid != owner.st_uid;
+        if (!foreign) fd = ::openat(folder, name.c_str(), flags, kFileMode);
+        openError = errno;
+    }
+    ::close(folder);
+    errno = openError;
+    return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& path, FileError& error)
 {
     // O_NONBLOCK: a named pipe without a reader fails at once (ENXIO) instead of waiting.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, kFileMode);
+    bool foreign = false;
+    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, foreign);
     if (fd < 0) {
         const int openError = errno;
         struct stat status {};
         const bool named = ::stat(path.c_str(), &status) == 0;
-        error = named && openError == ENXIO ? WrongKind(path, status.st_mode) : CannotCreate(path, openError);
+        error = foreign ? ForeignLink(path)
+              : named && openError == ENXIO ? WrongKind(path, status.st_mode) : CannotCreate(path, openError);
         return nullptr;
     }
     struct stat status {};
@@ -58,6 +93,15 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
         return nullptr;
     }
     const bool regular = !failure && S_ISREG(status.st_mode);
+    // One writer at a time, and the lock before the file is emptied: a second
+    // run on the same file leaves the first one's record whole. A device may
+    // take any number of writers.
+    if (!failure && regular && ::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+        const int lockError = errno;
+        ::close(fd);
+        error = lockError == EWOULDBLOCK ? InUse(path, lockError) : CannotWrite("flock", path, lockError);
+        return nullptr;
+    }
     if (!failure && regular && ::ftruncate(fd, 0) < 0) failure = errno;
     // Writes may wait for the device again: a trace on a terminal loses nothing.
     if (!failure && ::fcntl(fd, F_SETFL, O_APPEND) < 0) failure = errno;

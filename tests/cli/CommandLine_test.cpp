@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/CommandLine.h"
+#include "platform/port/PortRouter.h"
+#include "platform/scope/Trace.h"
+#include "tests/support/TempFolder.h"
+#include "platform/framework/qt/DisplayCheck.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortTexts.h"
 
@@ -45,6 +51,9 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
           {"ACHSPROBE_TRACE", "run.vcd"}}},
         {{"--lpt2", "53264"}, std::nullopt, "", "", {{"ACHSPROBE_LPT2", "53264"}}},
         {{"--port", "sim", "--port", "direct"}, std::nullopt, "", "", {{"ACHSPROBE_PORT", "direct"}}},
+        // A file name is bytes: what is no UTF-8 stays as given.
+        {{"--trace", "t\xff.vcd"}, std::nullopt, "", "", {{"ACHSPROBE_TRACE", "t\xff.vcd"}}},
+        {{"--trace=/tmp/\xe4\xf6.vcd"}, std::nullopt, "", "", {{"ACHSPROBE_TRACE", "/tmp/\xe4\xf6.vcd"}}},
 
         {{"--vers"}, 0, "Achsprobe 1.0.0.1\n", "", {}},
         {{"--help", "--bogus"}, 0, "Usage: Achsprobe [OPTION]...\n", "", {}},
@@ -56,6 +65,8 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
          {}},
         {{"--po=fast"}, 2, "", Error("invalid argument 'fast' for '--po': not one of auto, ppdev, direct, sim"), {}},
         {{"--port"}, 2, "", Error("option '--port' requires an argument"), {}},
+        {{"--port", "f\xe4st"}, 2, "", Error("invalid argument 'f\xe4st' for '--port': not one of auto, ppdev, direct, sim"),
+         {}},
         {{"--lpt1", "parport1"}, 2, "",
          Error("invalid argument 'parport1' for '--lpt1': it is neither a ppdev device (/dev/parport1) nor an I/O "
                "base (0xd010 or 53264)"),
@@ -131,15 +142,36 @@ TEST(CommandLine, TextsNameTheOptionOrTheVariableTheUserUsed)
     ::unsetenv("ACHSPROBE_TRACE");
 }
 
+// The trace is made under the name given, byte for byte, as the variable would make it.
+TEST(CommandLine, TraceNameThatIsNoUtf8NamesTheFileItWritesExactly)
+{
+    const TempFolder folder;
+    const std::string name = folder.Path().string() + "/t\xff.vcd";
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--trace", name}));
+    {
+        const std::unique_ptr<port::CTrace> trace = port::TraceFromEnvironment(port::Router());
+        ASSERT_TRUE(trace && trace->Active());
+    }
+    ::unsetenv("ACHSPROBE_TRACE");
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        made.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(made, std::vector<std::string>{"t\xff.vcd"});
+}
+
 struct ProgramRun {
     int status = -1;
     std::string output;  // stdout and stderr
 };
 
-ProgramRun RunProgram(const std::string& arguments)
+// environment: "NAME=value ..." put before the program by env(1).
+ProgramRun RunProgram(const std::string& arguments, const std::string& environment = "")
 {
     // A window would keep it running: the timeout ends it with 124.
-    const std::string command = "timeout 20 " + std::string(ACHSPROBE_PROGRAM) + " " + arguments + " 2>&1";
+    const std::string command = "timeout 20 env " + environment + " " + std::string(ACHSPROBE_PROGRAM) + " "
+        + arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -176,6 +208,64 @@ TEST(CommandLine, ProgramEndsWithoutAWindowOnHelpVersionAndEveryBadOption)
     const ProgramRun help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--trace FILE"), std::string::npos) << help.output;
+}
+
+std::string NoDisplay(const std::string& platform)
+{
+    return "Achsprobe: there is no display to open the window on (" + platform
+        + "DISPLAY and WAYLAND_DISPLAY are unset): start it on a desktop, or under a virtual X server: xvfb-run -a "
+        + ACHSPROBE_PROGRAM + " (Debian package xvfb)\n";
+}
+
+// Qt would abort (status 134) where its platform finds no display server.
+TEST(CommandLine, ProgramWithoutADisplaySaysWhatToDoAndEndsWithStatus1)
+{
+    const struct {
+        const char* environment;
+        std::string output;
+    } kCases[] = {
+        {"-u QT_QPA_PLATFORM", NoDisplay("")},
+        {"QT_QPA_PLATFORM=xcb", NoDisplay("QT_QPA_PLATFORM=xcb, and ")},
+        {"QT_QPA_PLATFORM='wayland;xcb:dpi=96'", NoDisplay("QT_QPA_PLATFORM=wayland;xcb:dpi=96, and ")},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.environment);
+        const ProgramRun run =
+            RunProgram("", std::string("-u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET ") + item.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, item.output);
+    }
+}
+
+// Where Qt can start, the check stays out of its way.
+TEST(CommandLine, DisplayCheckLetsEveryUsablePlatformStart)
+{
+    using Variables = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* name;
+        Variables variables;
+        bool missing;
+    } kCases[] = {
+        {"nothing set", {}, true},
+        {"empty values count as unset", {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, true},
+        {"X11", {{"DISPLAY", ":0"}}, false},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        {"a socket handed over", {{"WAYLAND_SOCKET", "5"}}, false},
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+        {"vnc with its arguments", {{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, false},
+        {"a list whose last needs none", {{"QT_QPA_PLATFORM", "xcb;minimal"}}, false},
+        {"wayland-egl", {{"QT_QPA_PLATFORM", "wayland-egl"}}, true},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.name);
+        const auto lookup = [&](const char* name) -> const char* {
+            for (const auto& [variable, value] : item.variables) {
+                if (std::string(variable) == name) return value;
+            }
+            return nullptr;
+        };
+        EXPECT_EQ(afx::qt::MissingDisplay("Achsprobe", lookup).has_value(), item.missing);
+    }
 }
 
 }  // namespace

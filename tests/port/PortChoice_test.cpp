@@ -34,6 +34,9 @@ const char* const kCardIoPorts =
     "    d010-d017 : 0000:03:00.0\n";
 
 const char* const kSimulated = "LPT 1 wird nicht angesteuert, die Ausgabe wird simuliert.";
+const char* const kInUseRemedy =
+    "Abhilfe: das andere Programm beenden und Achsprobe neu starten; welches es ist, zeigt fuser -v /dev/parport0 "
+    "(einen Druckauftrag zeigt lpstat -o, cancel -a bricht ihn ab). ";
 const char* const kLoadDrivers = "sudo modprobe parport_pc ppdev";
 const std::string kUsePpdev = "die Schnittstelle über ppdev ansprechen (" + std::string(kLoadDrivers)
     + "; sudo usermod -aG lp \"$USER\" und neu anmelden; --port ppdev)";
@@ -58,13 +61,14 @@ struct ChoiceCase {
     Strings calls;
     std::string report;  // what the user is told; empty: nothing
     const char* ioports = nullptr;
+    const char* holder = nullptr;  // what the kernel lists as holding parport0
 };
 
 const ChoiceCase kCases[] = {
     {"auto: a port the kernel knows goes through ppdev", nullptr, nullptr, nullptr, {kParport0}, {}, 0x378,
      Backend::Ppdev, "/dev/parport0", 0x378, fake::PpdevOpened("/dev/parport0"), ""},
     {"auto: the kernel shows no port at all: written directly", nullptr, nullptr, nullptr, {}, {}, 0x278,
-     Backend::Direct, "", 0x278, {"ioperm 0x278 3 1"}, ""},
+     Backend::Direct, "", 0x278, fake::DirectOpened("0x278"), ""},
     {"auto: the kernel's port sits on a card elsewhere: named with its option, nothing written", nullptr, nullptr,
      nullptr, {kParport1}, {}, 0x378, Backend::Simulated, "", 0x378, {},
      "LPT 1: Der Kernel kennt keine Parallelschnittstelle an 0x378, aber diese: /dev/parport1 an 0xd010: --lpt1 "
@@ -83,13 +87,13 @@ const ChoiceCase kCases[] = {
     {"auto: LPT 2 moved to a base the kernel knows", nullptr, nullptr, "0xd010", {kParport1}, {}, 0x278,
      Backend::Ppdev, "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"auto: LPT 1 moved to a card's window the kernel does not drive", nullptr, "53264", nullptr, {}, {}, 0x378,
-     Backend::Direct, "", 0xd010, {"ioperm 0xd010 3 1"}, "", kCardIoPorts},
+     Backend::Direct, "", 0xd010, fake::DirectOpened("0xd010"), "", kCardIoPorts},
     {"auto: a base only the kernel names", nullptr, nullptr, nullptr, {kParport1}, {}, 0xd010, Backend::Ppdev,
      "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"ppdev asked for", "ppdev", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
      fake::PpdevOpened("/dev/parport0"), ""},
     {"direct asked for, where the kernel knows the port", "direct", nullptr, nullptr, {kParport0}, {}, 0x378,
-     Backend::Direct, "/dev/parport0", 0x378, {"ioperm 0x378 3 1"}, ""},
+     Backend::Direct, "/dev/parport0", 0x378, fake::DirectOpened("0x378"), ""},
     {"sim asked for: no call at all", "sim", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, {}, ""},
     {"malformed mode: every port simulated, nothing called", "fast", nullptr, nullptr, {kParport0}, {}, 0x378,
@@ -117,11 +121,45 @@ const ChoiceCase kCases[] = {
      "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: Permission denied). "
      "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen (sudo usermod -aG lp \"$USER\") und neu anmelden. "
          + std::string(kSimulated)},
-    {"claim: port busy", nullptr, nullptr, nullptr, {kParport0}, {.claimError = EBUSY}, 0x378, Backend::Simulated,
-     "/dev/parport0", 0x378, Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
-     "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (ioctl PPCLAIM /dev/parport0: Device or resource "
-     "busy). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle belegt (etwa den "
-     "Druckertreiber: sudo rmmod lp). "
+    {"claim: the kernel lists the port as held: not claimed, where the claim would wait", nullptr, nullptr, nullptr,
+     {kParport0}, {}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close", "ioctl PPGETMODES", "close"},
+     "LPT 1 wird von einem anderen Programm benutzt (/dev/parport0 ist belegt von „ppdev0“). " + std::string(kInUseRemedy)
+         + kSimulated,
+     nullptr, "ppdev0"},
+    {"claim: held by one the list did not show yet: the claim waits no longer than its patience", nullptr, nullptr,
+     nullptr, {kParport0}, {.claimBlocks = true}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
+     "LPT 1 wird von einem anderen Programm benutzt (ioctl PPCLAIM /dev/parport0: Device or resource busy). "
+         + std::string(kInUseRemedy) + kSimulated,
+     nullptr, "none"},
+    {"claim: a driver or program holds the port for itself alone", nullptr, nullptr, nullptr, {kParport0},
+     {.claimError = ENXIO}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (ioctl PPCLAIM /dev/parport0: No such device or "
+     "address). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle für sich allein belegt (fuser "
+     "-v /dev/parport*; lsmod), oder den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev). "
+         + std::string(kSimulated)},
+    {"direct: another program holds the address's lock", nullptr, nullptr, nullptr, {}, {.flockError = EWOULDBLOCK},
+     0x378, Backend::Simulated, "", 0x378,
+     {"open " + fake::LockFile("0x378"), "open " + fake::LockFile("0x378") + " O_CREAT", "flock", "close"},
+     "LPT 1 wird von einem anderen Programm benutzt (flock /run/lock/achsprobe-port-0x378.lock: Resource temporarily "
+     "unavailable). Abhilfe: das andere Programm beenden und Achsprobe neu starten; welches es ist, zeigt fuser -v "
+     "/run/lock/achsprobe-port-0x378.lock. "
+         + std::string(kSimulated)},
+    {"direct: the system's lock folder takes no file: the lock lies in /tmp, and the user is told", nullptr, nullptr,
+     nullptr, {}, {.lockFolderErrors = {EROFS, 0}}, 0x378, Backend::Direct, "", 0x378, fake::DirectOpened("0x378", 1),
+     "LPT 1: Die Sperre, die ein zweites Programm von 0x378 fernhält, liegt in /tmp/achsprobe-port-0x378.lock, denn "
+     "/run/lock nimmt keine Datei an (open /run/lock/achsprobe-port-0x378.lock: Read-only file system). Sie hält nur "
+     "Programme fern, die sie dort suchen. Abhilfe: /run/lock für alle beschreibbar machen (sudo chmod 1777 "
+     "/run/lock)."},
+    {"direct: no lock folder takes a file: not written without the lock", nullptr, nullptr, nullptr, {},
+     {.lockFolderErrors = {EACCES, EACCES}}, 0x378, Backend::Simulated, "", 0x378,
+     {"open " + fake::LockFile("0x378"), "open " + fake::LockFile("0x378") + " O_CREAT", "open " + fake::LockFile("0x378", 1),
+      "open " + fake::LockFile("0x378", 1) + " O_CREAT"},
+     "LPT 1: Die Sperrdatei, die ein zweites Programm von der Adresse fernhält, lässt sich nicht öffnen (open "
+     "/tmp/achsprobe-port-0x378.lock: Permission denied). Abhilfe: die Sperrdatei prüfen und entfernen, wenn kein "
+     "Achsprobe mehr läuft, oder /run/lock für alle beschreibbar machen (sudo chmod 1777 /run/lock). "
          + std::string(kSimulated)},
     {"a path that is no ppdev node is never opened for writing", nullptr, "/dev/watchdog", nullptr, {kParport0},
      {.deviceMajor = 10}, 0x378, Backend::Simulated, "/dev/watchdog", std::nullopt,
@@ -146,7 +184,7 @@ const ChoiceCase kCases[] = {
      {.claimInterruptions = 2, .writeInterruptions = 3}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"ioctl PPCLAIM", "ioctl PPCLAIM"}), ""},
     {"ioperm: no privilege", nullptr, nullptr, nullptr, {}, {.iopermError = EPERM}, 0x378, Backend::Simulated, "",
-     0x378, {"ioperm 0x378 3 1"},
+     0x378, Concat(fake::DirectOpened("0x378"), {"close"}),
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
      "permitted). Abhilfe: "
          + kUsePpdev
@@ -154,7 +192,7 @@ const ChoiceCase kCases[] = {
            "starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown). "
          + kSimulated},
     {"ioperm: a kernel without it, which is no lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378,
-     Backend::Simulated, "", 0x378, {"ioperm 0x378 3 1"},
+     Backend::Simulated, "", 0x378, Concat(fake::DirectOpened("0x378"), {"close"}),
      "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
      "implemented). Abhilfe: der Kernel ist ohne ioperm gebaut (CONFIG_X86_IOPL_IOPERM): "
          + kUsePpdev + ". " + kSimulated},
@@ -185,6 +223,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         FakeProcTree proc;
         for (const auto& [number, baseAddr] : choice.parports) proc.AddParport(number, baseAddr);
         if (choice.ioports) proc.SetIoPorts(choice.ioports);
+        if (choice.holder) proc.SetHolder(0, choice.holder);
         ReportCapture reports;
         // The previous case's device is released before the fake kernel starts over.
         port::Router().StartOver(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
@@ -199,7 +238,8 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         EXPECT_EQ(description.base, choice.base);
         EXPECT_EQ(fake::Recorded().calls, choice.calls);
         EXPECT_EQ(reports.Texts(), choice.report.empty() ? Strings{} : Strings{choice.report});
-        EXPECT_EQ(description.report, choice.report);
+        // A port in use may still have something to say; only a simulated one keeps it.
+        EXPECT_EQ(description.report, choice.backend == Backend::Simulated ? choice.report : "");
 
         // The byte went where the choice says, and nowhere else.
         using Data = std::vector<std::uint8_t>;

@@ -156,7 +156,7 @@ TEST_F(PortRouterTest, MalformedSettingIsPrintedAndSimulatesOnlyItsPort)
     EXPECT_EQ(port::Router().Describe(0x378).backend, port::Backend::Simulated);
     EXPECT_EQ(port::Router().Describe(0x378).reason, "ACHSPROBE_LPT1 hat einen ungültigen Wert");
     EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
-    EXPECT_EQ(fake::Recorded().calls, Strings{"ioperm 0x278 3 1"});
+    EXPECT_EQ(fake::Recorded().calls, fake::DirectOpened("0x278"));
     EXPECT_EQ(m_reports.Texts(), Strings{});
 }
 

@@ -75,7 +75,9 @@ TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
     const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
 
     EXPECT_EQ(start.error, "");
-    Strings expected = {"ioperm 0x378 3 1", "ioperm 0x278 3 1"};
+    Strings expected = fake::DirectOpened("0x378");
+    const Strings lpt2 = fake::DirectOpened("0x278");
+    expected.insert(expected.end(), lpt2.begin(), lpt2.end());
     expected.insert(expected.end(), kDropped.begin(), kDropped.end());
     EXPECT_EQ(fake::Recorded().calls, expected);
     EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);

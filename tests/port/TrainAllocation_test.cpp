@@ -46,7 +46,7 @@ namespace {
 // A kernel that grants every call and keeps nothing, so that whatever
 // allocates in a train is the port layer.
 const port::SystemCalls kQuietKernel{
-    [](const char*, int) { return 7; },
+    [](const char*, int, mode_t) { return 7; },
     [](int) { return 0; },
     [](int, struct stat* status) {
         status->st_mode = S_IFCHR;
@@ -56,6 +56,7 @@ const port::SystemCalls kQuietKernel{
     [](int, unsigned long, void*) { return 0; },
     [](unsigned long, unsigned long, int) { return 0; },
     [](std::uint8_t, std::uint16_t) {},
+    [](int, int) { return 0; },
 };
 
 TEST(PortRecord, TrainAllocatesNothingAfterTheFirstWriteWhateverReachesThePort)

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,92 @@ TEST_F(RecordingFileTest, TraceAppendsAtTheEndWhereverAnotherWriterLeftIt)
     EXPECT_EQ(text.find('\0'), std::string::npos);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.front(), '#') << "the second train's change, at the start: " << text;
+}
+
+// A second run on the same trace, in this process or another, is refused
+// before it empties the file: the first run's record stays whole and ends
+// complete.
+TEST_F(RecordingFileTest, SecondWriterOfATraceIsRefusedAndTheFirstRecordStaysWhole)
+{
+    const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+    port::FileError error;
+    std::unique_ptr<port::CRecordingFile> first = port::CRecordingFile::Create(file, error);
+    ASSERT_TRUE(first) << error.english;
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(0);
+    jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    ASSERT_FALSE(first->Append(port::Router()));
+    const std::string before = Contents(file);
+
+    const std::string english = "flock " + file.string() + ": Resource temporarily unavailable: another program "
+                                "writes this file (a second Achsprobe?); it is left as it is";
+    const std::string german = "Die Datei „" + file.string() + "“ wird gerade von einem anderen Programm geschrieben "
+                               "(etwa einem zweiten Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
+    EXPECT_EQ(port::CRecordingFile::Create(file, error), nullptr);
+    EXPECT_EQ(error.english, english);
+    EXPECT_EQ(error.german, german);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        port::FileError theirs;
+        const bool refused = !port::CRecordingFile::Create(file, theirs) && theirs.english == english;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process was let in";
+    EXPECT_EQ(Contents(file), before);
+
+    jogger.Jog(JogAxis::Y, JogDirection::Plus);
+    ASSERT_FALSE(first->Append(port::Router()));
+    ASSERT_FALSE(first->Close());
+    const std::string text = Contents(file);
+    EXPECT_NE(text.find("$comment lpt1: no write missing "), std::string::npos) << text.substr(0, 600);
+    EXPECT_EQ(text.find("$enddefinitions", text.find("$enddefinitions") + 1), std::string::npos)
+        << "one header: no second run wrote here";
+    // Closed, the file is free for the next run.
+    EXPECT_TRUE(port::CRecordingFile::Create(file, error)) << error.english;
+}
+
+// In a folder like /tmp, where everyone may write, a link that another user
+// planted is not followed onto a file of ours; the user's own link is.
+TEST_F(RecordingFileTest, TraceFollowsNoLinkThatAnotherUserPlantedInASharedFolder)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "making a link of another user takes root";
+    const std::filesystem::path shared = m_folder.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::filesystem::path victim = m_folder.Path() / "victim";
+    const struct {
+        const char* name;
+        uid_t linkOwner;
+        bool followed;
+    } kCases[] = {
+        {"another user's link", 65534, false},
+        {"the user's own link", 0, true},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.name);
+        std::ofstream(victim) << "keep";
+        const std::filesystem::path link = shared / "trace.vcd";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(victim, link);
+        ASSERT_EQ(lchown(link.c_str(), item.linkOwner, item.linkOwner), 0);
+        port::FileError error;
+        std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(link, error);
+        EXPECT_EQ(trace != nullptr, item.followed) << error.english;
+        if (item.followed) {
+            EXPECT_NE(Contents(victim).find("$enddefinitions"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(Contents(victim), "keep");
+        EXPECT_EQ(error.english, "open " + link.string() + ": a symbolic link of another user in " + shared.string()
+                                     + ", a folder that everyone may write to; not followed");
+        EXPECT_EQ(error.german, "„" + link.string() + "“ ist ein symbolischer Link eines anderen Benutzers in „"
+                                    + shared.string() + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht "
+                                    "gefolgt, dorthin wird nicht geschrieben. Bitte einen anderen Namen wählen.");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/FakeKernel.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kNodeFd = 6;    // the node opened for its inode
 constexpr int kDeviceFd = 7;  // the device opened for writing
+constexpr int kLockFd = 8;    // a direct port's lock file
 
 KernelScript g_script;
 KernelRecord g_record;
@@ -32,8 +34,28 @@ int Fail(int error)
     return -1;
 }
 
-int Open(const char* path, int flags)
+// Which lock folder path lies in; none: -1.
+int LockFolder(const std::string& path)
 {
+    for (std::size_t index = 0; index < port::kLockFolders.size(); ++index) {
+        if (path.rfind(std::string(port::kLockFolders[index]) + "/", 0) == 0) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+// No lock file exists before it is made; making it fails as the script says.
+int OpenLock(const std::string& path, int folder, int flags)
+{
+    const bool create = (flags & O_CREAT) != 0;
+    g_record.calls.emplace_back("open " + path + (create ? " O_CREAT" : ""));
+    if (!create) return Fail(ENOENT);
+    const int error = g_script.lockFolderErrors[static_cast<std::size_t>(folder)];
+    return error ? Fail(error) : kLockFd;
+}
+
+int Open(const char* path, int flags, mode_t)
+{
+    if (const int folder = LockFolder(path); folder >= 0) return OpenLock(path, folder, flags);
     const bool node = (flags & O_PATH) != 0;
     g_record.calls.emplace_back(std::string("open ") + path + (node ? " O_PATH" : ""));
     if (node) return g_script.pathError ? Fail(g_script.pathError) : kNodeFd;
@@ -42,7 +64,7 @@ int Open(const char* path, int flags)
 
 int Close(int fd)
 {
-    g_record.calls.emplace_back(fd == kDeviceFd || fd == kNodeFd ? "close" : "close of a stray fd");
+    g_record.calls.emplace_back(fd == kDeviceFd || fd == kNodeFd || fd == kLockFd ? "close" : "close of a stray fd");
     return 0;
 }
 
@@ -81,6 +103,13 @@ int Ioctl(int fd, unsigned long request, void* argument)
     if (request == PPCLAIM) {
         g_record.calls.emplace_back("ioctl PPCLAIM");
         if (g_claimInterruptions-- > 0) return Fail(EINTR);
+        // Sleeps until a signal comes, as the kernel's claim does for a port nobody lets go.
+        if (g_script.claimBlocks) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigsuspend(&none);
+            return Fail(EINTR);
+        }
         return g_script.claimError ? Fail(g_script.claimError) : 0;
     }
     if (request == PPRELEASE) {
@@ -101,6 +130,13 @@ int Ioperm(unsigned long from, unsigned long count, int turnOn)
 void Outb(std::uint8_t value, std::uint16_t address)
 {
     g_record.outbWrites.emplace_back(address, value);
+}
+
+int Flock(int fd, int)
+{
+    g_record.calls.emplace_back("flock");
+    if (fd != kLockFd) return Fail(EBADF);
+    return g_script.flockError ? Fail(g_script.flockError) : 0;
 }
 
 unsigned long Getauxval(unsigned long type)
@@ -173,7 +209,24 @@ const KernelRecord& Recorded()
 
 const port::SystemCalls& Calls()
 {
-    static const port::SystemCalls calls{Open, Close, Fstat, Ioctl, Ioperm, Outb};
+    static const port::SystemCalls calls{Open, Close, Fstat, Ioctl, Ioperm, Outb, Flock};
+    return calls;
+}
+
+std::string LockFile(const std::string& address, std::size_t folder)
+{
+    return std::string(port::kLockFolders[folder]) + "/" + port::kLockFilePrefix + address + ".lock";
+}
+
+std::vector<std::string> DirectOpened(const std::string& address, std::size_t folder)
+{
+    std::vector<std::string> calls;
+    for (std::size_t index = 0; index <= folder; ++index) {
+        calls.push_back("open " + LockFile(address, index));
+        calls.push_back("open " + LockFile(address, index) + " O_CREAT");
+    }
+    calls.push_back("flock");
+    calls.push_back("ioperm " + address + " 3 1");
     return calls;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/port/PortConstants.h"
 #include "platform/port/SystemCalls.h"
 
 // A kernel for the port layer's seam: fails the calls a test names, with the
@@ -20,6 +22,10 @@ struct KernelScript {
     int getModesError = 0;
     int claimError = 0;
     int claimInterruptions = 0;  // PPCLAIM fails with EINTR this often first
+    bool claimBlocks = false;    // PPCLAIM sleeps as the kernel's does while another holds the port
+    // Making a direct port's lock file fails with this, in each lock folder.
+    std::array<int, port::kLockFolders.size()> lockFolderErrors{};
+    int flockError = 0;
     int iopermError = 0;
     int writeError = 0;         // PPWDATA fails with this...
     int goodWrites = 0;         // ...after this many writes went through
@@ -45,5 +51,10 @@ const port::RightsCalls& Rights();
 
 // The calls that open and claim a ppdev node that passes every check.
 std::vector<std::string> PpdevOpened(const std::string& device);
+// The calls that lock a direct address in the lock folder of that index and
+// ask for its registers ("0x378").
+std::vector<std::string> DirectOpened(const std::string& address, std::size_t folder = 0);
+// The lock file of that address in that folder.
+std::string LockFile(const std::string& address, std::size_t folder = 0);
 
 }  // namespace fake

@@ -29,6 +29,14 @@ void FakeProcTree::AddParport(int number, const std::string& baseAddr)
     std::ofstream(folder / port::kBaseAddrFile) << baseAddr;
 }
 
+void FakeProcTree::SetHolder(int number, const std::string& holder)
+{
+    const auto file = m_root / port::kParportProcDir / (port::kParportProcPrefix + std::to_string(number))
+        / port::kActiveDeviceFile;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << holder << "\n";
+}
+
 void FakeProcTree::SetIoPorts(const std::string& text)
 {
     std::ofstream(m_root / port::kIoPortsFile) << text;

@@ -14,6 +14,8 @@ public:
 
     // baseAddr is the file's text, as the kernel writes it: "888\t1912\n".
     void AddParport(int number, const std::string& baseAddr);
+    // What holds port N now, as its devices/active shows it ("none", "ppdev0").
+    void SetHolder(int number, const std::string& holder);
     // The kernel's list of claimed I/O ranges, as /proc/ioports shows it.
     void SetIoPorts(const std::string& text);
 

@@ -1,12 +1,14 @@
 // The program's start on Qt: the QApplication runs the application object.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Resources.h"
+#include "platform/framework/qt/DisplayCheck.h"
 #include "platform/framework/qt/PlatformTexts.h"
 #include "platform/framework/qt/QtBackend.h"
 
@@ -15,6 +17,11 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
     CWinApp* app = AfxGetApp();
     if (!app) {
         std::fprintf(stderr, "Achsprobe: the program has no application object.\n");
+        return 1;
+    }
+    // Before the application: without a display, Qt would abort the process.
+    if (const auto missing = afx::qt::MissingDisplay(argv[0], [](const char* name) { return std::getenv(name); })) {
+        std::fputs(missing->c_str(), stderr);
         return 1;
     }
     afx::qt::UseQtBackend();

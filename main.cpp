@@ -18,8 +18,8 @@
 #include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/SecureStart.h"
 #include "platform/process/EndSignals.h"
+#include "platform/process/SecureStart.h"
 #include "platform/realtime/TrainPriority.h"
 #include "platform/realtimekit/RealtimeKit.h"
 #include "platform/monitor/PortMonitor.h"
@@ -40,7 +40,7 @@ namespace {
 // (ioperm's survive fork and exec), so the help viewer is not started.
 bool StartWithTheUsersRights(const cli::CommandLine& line, const app::CAppContext& context)
 {
-    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), port::KernelRights());
+    const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), port::KernelRights());
     if (!start.secure) return true;
     for (const std::string& name : start.ignored) {
         const bool option = name == port::kTraceVariable && line.Sets(name);

@@ -161,4 +161,43 @@ TEST(EndRun, TheProgramEndsOnASignalBetweenTrainsWithItsTraceClosed)
     }
 }
 
+// Clicks queued behind a long train run back to back, with no event loop
+// between them: each train is in the trace as soon as it is over, so none
+// is lost however many wait.
+TEST(EndRun, TrainsQueuedBehindALongOneAreAllInTheTrace)
+{
+    TempFolder folder;
+    const std::filesystem::path trace = folder.Path() / "trace.vcd";
+    FakeProcTree proc;
+    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+    {
+        app::CAppContext context(port::Router());
+        context.SetTrace(std::make_unique<port::CTrace>(trace, port::Router()));
+        CAxisJogger jogger;
+        jogger.SelectPort(0);
+        for (int train = 0; train <= 300; ++train) {
+            jogger.SetLoopCount(train == 0 ? 20'000 : 0);
+            context.BeforeTrain({kLpt1, 800, 0});
+            const int writes = jogger.Jog(JogAxis::X, JogDirection::Plus);
+            context.AfterTrain({kLpt1, writes, TrainEnd::Complete});
+        }
+    }
+    const std::string text = Contents(trace);
+    EXPECT_NE(text.find("lpt1: no write missing"), std::string::npos) << text.substr(0, 1000);
+    EXPECT_EQ(text.find("writes missing"), std::string::npos);
+    // x_step: a rise and a fall for every step of every train.
+    std::string id;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string var, wire, width, code, name;
+        if ((words >> var >> wire >> width >> code >> name) && name == "lpt1_x_step") id = code;
+    }
+    ASSERT_FALSE(id.empty());
+    std::size_t rises = 0;
+    std::istringstream body(text.substr(text.find("$enddefinitions")));
+    for (std::string line; std::getline(body, line);) rises += line == "1" + id;
+    EXPECT_EQ(rises, 301u * 400u);
+}
+
 }  // namespace

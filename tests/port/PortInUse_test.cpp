@@ -65,7 +65,7 @@ TEST(PortInUse, SecondProcessOnOneDirectAddressIsToldAndSimulatedUntilTheFirstEn
         port::CPortRouter router(port::ParsePortSettings("direct", nullptr, nullptr), calls, noPorts.Root());
         const char backend = router.Resolve(0x378).backend == port::Backend::Direct ? 'D' : 'S';
         char ignored = 0;
-        if (write(ready[1], &backend, 1) == 1) (void)read(release[0], &ignored, 1);  // until the test lets go
+        if (write(ready[1], &backend, 1) == 1) (void)!read(release[0], &ignored, 1);  // until the test lets go
         _exit(0);
     }
     close(ready[1]);

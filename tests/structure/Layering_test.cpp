@@ -86,7 +86,8 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"platform/realtime", {"jog/TrainObserver.h"}},
         {"platform/realtimekit", {"platform/realtime"}},
         // A signal that ends the process stops the running train.
-        {"platform/process", {"jog/TrainStop.h"}},
+        // The rights it starts with take the ports first.
+        {"platform/process", {"jog/TrainStop.h", "platform/port"}},
         {"platform/monitor",
          {"platform/scope", "platform/port", "platform/realtime", "jog/wiring", "jog/TrainObserver.h", "figures",
           // its window opens over the framework's active dialog

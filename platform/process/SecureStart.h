@@ -6,7 +6,7 @@
 #include "platform/port/PortRouter.h"
 #include "platform/port/SystemCalls.h"
 
-namespace port {
+namespace process {
 
 // A process started with more rights than its user (AT_SECURE: a set-user-ID
 // or set-group-ID file, or one with file capabilities such as
@@ -23,9 +23,9 @@ struct SecureStart {
 // load code or redirect files, takes the rights to LPT 1 and LPT 2 now
 // (ioperm, or the ppdev device), and then gives up every right beyond the
 // user's. Otherwise does nothing.
-SecureStart StartWithTheUsersRights(CPortRouter& router, const RightsCalls& calls);
+SecureStart StartWithTheUsersRights(port::CPortRouter& router, const port::RightsCalls& calls);
 
 // The variables removed, in the order they are checked.
 const std::vector<const char*>& UnsafeVariables();
 
-}  // namespace port
+}  // namespace process

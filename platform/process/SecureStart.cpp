@@ -1,4 +1,4 @@
-#include "platform/port/SecureStart.h"
+#include "platform/process/SecureStart.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #include "platform/port/PortSettings.h"
 
-namespace port {
+namespace process {
 namespace {
 
 std::string Failed(const char* call)
@@ -22,7 +22,7 @@ std::string Failed(const char* call)
 // The real IDs everywhere: a set-user-ID root start keeps no root file
 // access. Then no capability in any set, none for a program started later,
 // and no way for one to gain any.
-std::string DropRights(const RightsCalls& calls)
+std::string DropRights(const port::RightsCalls& calls)
 {
     const gid_t group = ::getgid();
     const uid_t user = ::getuid();
@@ -46,12 +46,12 @@ const std::vector<const char*>& UnsafeVariables()
     // files Qt reads on the user's word, and the trace file.
     static const std::vector<const char*> names = {
         "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_QPA_GENERIC_PLUGINS",
-        "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_QPA_FONTDIR", "QT_LOGGING_CONF", kTraceVariable,
+        "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_QPA_FONTDIR", "QT_LOGGING_CONF", port::kTraceVariable,
     };
     return names;
 }
 
-SecureStart StartWithTheUsersRights(CPortRouter& router, const RightsCalls& calls)
+SecureStart StartWithTheUsersRights(port::CPortRouter& router, const port::RightsCalls& calls)
 {
     SecureStart start;
     start.secure = calls.getauxval(AT_SECURE) != 0;
@@ -63,9 +63,9 @@ SecureStart StartWithTheUsersRights(CPortRouter& router, const RightsCalls& call
         }
     }
     // The rights are needed for this, and for nothing after it.
-    for (const std::uint16_t address : kLogicalAddresses) router.Resolve(address);
+    for (const std::uint16_t address : port::kLogicalAddresses) router.Resolve(address);
     start.error = DropRights(calls);
     return start;
 }
 
-}  // namespace port
+}  // namespace process

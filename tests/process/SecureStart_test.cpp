@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/port/PortRouter.h"
-#include "platform/port/SecureStart.h"
+#include "platform/process/SecureStart.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
 #include "tests/support/ReportCapture.h"
@@ -47,7 +47,7 @@ protected:
 TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
 {
     fake::ResetKernel({.secure = true});
-    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
+    const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
 
     EXPECT_TRUE(start.secure);
     EXPECT_EQ(start.error, "");
@@ -72,7 +72,7 @@ TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
     const FakeProcTree noPorts;
     port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root());
     fake::ResetKernel({.secure = true});
-    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
+    const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
 
     EXPECT_EQ(start.error, "");
     Strings expected = fake::DirectOpened("0x378");
@@ -86,14 +86,14 @@ TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
 TEST_F(SecureStartTest, RightsThatCannotBeGivenUpStopTheProgram)
 {
     fake::ResetKernel({.secure = true, .capsetError = EPERM});
-    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
+    const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
     EXPECT_EQ(start.error, "capset: Operation not permitted");
 }
 
 TEST_F(SecureStartTest, AnOrdinaryStartChangesNothing)
 {
     fake::ResetKernel();
-    const port::SecureStart start = port::StartWithTheUsersRights(port::Router(), fake::Rights());
+    const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
     EXPECT_FALSE(start.secure);
     EXPECT_EQ(fake::Recorded().calls, Strings{}) << "ports are reached at their first write, as before";
     EXPECT_STREQ(std::getenv("QT_PLUGIN_PATH"), "/home/someone/plugins");

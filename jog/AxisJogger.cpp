@@ -15,10 +15,10 @@ int CAxisJogger::Jog(JogAxis axis, JogDirection direction)
     const auto port = static_cast<std::uint16_t>(m_nPortAddress);
     int writes = 0;
     for (int step = 0; step < kStepsPerJog; ++step) {
+        // Asked before a pulse: a step that began ends with its lines low.
         if (TrainsStoppedBy()) return writes;
         WritePortByte(port, pulse);
         Wait();
-        if (TrainsStoppedBy()) return writes + 1;
         WritePortByte(port, lpt::kAllLow);
         Wait();
         writes += 2;

@@ -23,8 +23,8 @@ public:
     std::uint32_t LoopCount() const { return m_nLoopCount; }
 
     // Runs the whole train before it returns; the user cannot stop it
-    // part-way, only a process being ended does (TrainStop.h). Returns the
-    // writes it made.
+    // part-way, only a process being ended does (TrainStop.h), after the
+    // step under way. Returns the writes it made.
     int Jog(JogAxis axis, JogDirection direction);
 
     // Exactly LoopCount() passes of a counting loop.

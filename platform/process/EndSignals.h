@@ -4,7 +4,7 @@ namespace process {
 
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, the end of the desktop session)
 // end the run well instead of cutting it anywhere: the handler only stops
-// the running train at its next write and wakes the event loop through a
+// the running train after the step under way and wakes the event loop through a
 // pipe. Returns the pipe's reading end, or -1 with errno where it could not
 // be made (the signals then keep their default action).
 int CatchEndSignals();

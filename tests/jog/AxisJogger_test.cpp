@@ -166,15 +166,15 @@ TEST(AxisJogger, TheWaitLoopStopsAtItsLimitAndNeverWraps)
     }
 }
 
-// Only a process being ended stops a train: at its next write, whichever
-// write that is; what went out is told.
+// Only a process being ended stops a train: once the step under way has
+// ended with its lines low; what went out is told.
 TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
 {
     struct Case {
         std::size_t stopAfter;   // writes; 0: before the train
         int writes;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {254, 254}, {799, 799}};
+    const Case cases[] = {{0, 0}, {1, 2}, {254, 254}, {797, 798}, {799, 800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopAfter);
         FreshPorts();
@@ -187,6 +187,9 @@ TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
         });
         EXPECT_EQ(jogger.Jog(JogAxis::Y, JogDirection::Minus), c.writes);
         EXPECT_EQ(Written(kLpt1).size(), static_cast<std::size_t>(c.writes));
+        if (c.writes > 0) {
+            EXPECT_EQ(Written(kLpt1).back(), 0x00);
+        }
         testport::OnWrite({});
         StopTrains(0);
     }

@@ -244,7 +244,7 @@ TEST_F(JogDialogTest, ATrainAnEndingProcessStopsIsToldAsCutWithTheWritesThatWent
     testport::OnWrite({});
     StopTrains(0);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].writes, 11);
+    EXPECT_EQ(told[0].writes, 12) << "the step under way ends";
     EXPECT_EQ(told[0].end, TrainEnd::Cut);
 }
 

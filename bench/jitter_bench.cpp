@@ -60,6 +60,11 @@ const char* Why(realtime::Priority priority)
     case realtime::Priority::Refused: return "the broker refused real-time priority";
     case realtime::Priority::Failed: return "the switch to real-time priority failed";
     case realtime::Priority::Cut: return "the train overran its real-time limit";
+    case realtime::Priority::Yielded: return "the trains before it took their share of real time";
+    case realtime::Priority::TooShort: return "the train is too short to spend a broker request on";
+    case realtime::Priority::BrokerSpent: return "the broker's requests are used up for now";
+    case realtime::Priority::BrokerSilent: return "the broker does not answer";
+    case realtime::Priority::Unchanged: return "the broker said yes but the thread stayed normal";
     }
     return "";
 }

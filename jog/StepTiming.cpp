@@ -30,6 +30,11 @@ double MeasureNanosecondsPerPass()
     return best;
 }
 
+namespace {
+// Far longer than any port write (about 1 µs on real hardware).
+constexpr double kShortWaitNs = 10e3;
+}  // namespace
+
 void CStepTiming::Learn(std::uint32_t loopCount, double edgeNs)
 {
     if (!(edgeNs > 0) || !std::isfinite(edgeNs)) return;
@@ -38,8 +43,9 @@ void CStepTiming::Learn(std::uint32_t loopCount, double edgeNs)
         return;
     }
     const double waitNs = WaitNs(loopCount);
-    // The write is most of this edge: an error in the pass time hardly moves it.
-    if (!m_nsPerWrite && waitNs > 0 && edgeNs - waitNs >= edgeNs / 2) {
+    // A short wait whose edge is mostly the write: an error in the pass time
+    // hardly moves it. Beside a long wait a slow edge is the processor's.
+    if (!m_nsPerWrite && waitNs > 0 && waitNs < kShortWaitNs && edgeNs - waitNs >= edgeNs / 2) {
         m_nsPerWrite = edgeNs - waitNs;
         return;
     }

@@ -72,6 +72,9 @@ TEST(StepTiming, LearnsFromEveryTrainAndNeverGoesBelowZero)
     timing.Learn(0, measured(0));
     timing.Learn(200000, measured(200000));
     EXPECT_NEAR(timing.EdgeNs(10000), measured(10000), 0.01 * measured(10000)) << "both parts learnt apart";
+    CStepTiming stalled(kStartPassNs);
+    stalled.Learn(200000, 3 * measured(200000));
+    EXPECT_FALSE(stalled.NsPerWrite()) << "a long train slowed by other work is no write's time";
     timing.Learn(5, 0.0);
     timing.Learn(5, -3.0);
     EXPECT_EQ(timing.NsPerWrite(), kWriteNs) << "an edge the clock could not time teaches nothing";

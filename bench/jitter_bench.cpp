@@ -3,8 +3,11 @@
 // each edge spacing strays from its train's median (the jitter), as its
 // p99 and maximum over all trains of a side, and the ratio real-time /
 // normal. With other work on every core (stress-ng --cpu 2) the p99 ratio
-// should stay at or below 0.05 and the maximum's at or below 0.1. Trains
-// the scheduler would not raise skip the run with its reason.
+// should stay at or below 0.05 and the maximum's at or below 0.1, or, on a
+// virtual machine whose host stalls set the floor, within 1.5 times the
+// maximum of bare SCHED_FIFO trains sampled in the same run (max_rt_over_bare;
+// they need the right to SCHED_FIFO). Trains the scheduler would not raise
+// skip the run with its reason.
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +65,11 @@ const char* Why(realtime::Priority priority)
     case realtime::Priority::Refused: return "the broker refused real-time priority";
     case realtime::Priority::Failed: return "the switch to real-time priority failed";
     case realtime::Priority::Cut: return "the train overran its real-time limit";
+    case realtime::Priority::Yielded: return "the trains before it took their share of real time";
+    case realtime::Priority::TooShort: return "the train is too short to spend a broker request on";
+    case realtime::Priority::BrokerSpent: return "the broker's requests are used up for now";
+    case realtime::Priority::BrokerSilent: return "the broker does not answer";
+    case realtime::Priority::Unchanged: return "the broker said yes but the thread stayed normal";
     }
     return "";
 }
@@ -77,22 +87,36 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
 
     Side normal;
     Side raised;
+    Side bare;  // SCHED_FIFO set by hand, none of the scheduler's steps: this machine's floor
     std::string skipped;
-    bool realtimeFirst = false;  // alternated, so neither side always follows the other
+    int first = 0;  // rotated, so no side always follows another
     realtime::CTrainScheduler scheduler;
     for (auto _ : state) {
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == realtimeFirst) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + first) % 3) {
+            case 0: {
                 const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
                 jogger.Jog(JogAxis::X, JogDirection::Plus);
                 if (train.Run().priority != realtime::Priority::Realtime) skipped = Why(train.Run().priority);
                 Measure(raised);
-            } else {
+                break;
+            }
+            case 1:
                 jogger.Jog(JogAxis::X, JogDirection::Plus);
                 Measure(normal);
+                break;
+            default: {
+                const sched_param fifo{realtime::CTrainScheduler::kLevel};
+                const sched_param other{0};
+                if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) break;
+                jogger.Jog(JogAxis::X, JogDirection::Plus);
+                sched_setscheduler(0, SCHED_OTHER, &other);
+                Measure(bare);
+                break;
+            }
             }
         }
-        realtimeFirst = !realtimeFirst;
+        first = (first + 1) % 3;
         if (!skipped.empty()) break;
     }
     if (!skipped.empty()) {
@@ -109,6 +133,12 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
     state.counters["us_max_normal"] = maxNormal / 1e3;
     state.counters["us_max_rt"] = maxRaised / 1e3;
     state.counters["max_ratio"] = maxNormal > 0 ? maxRaised / maxNormal : 0;
+    if (!bare.jitterNs.empty()) {
+        const double maxBare = *std::max_element(bare.jitterNs.begin(), bare.jitterNs.end());
+        state.counters["us_max_bare"] = maxBare / 1e3;
+        state.counters["us_p99_bare"] = Percentile99(bare.jitterNs) / 1e3;
+        state.counters["max_rt_over_bare"] = maxBare > 0 ? maxRaised / maxBare : 0;
+    }
     state.counters["ms_train_normal"] = MedianOf(normal.trainNs) / 1e6;
     state.counters["ms_train_rt"] = MedianOf(raised.trainNs) / 1e6;
 }

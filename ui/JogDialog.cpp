@@ -1,6 +1,5 @@
 #include "ui/JogDialog.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "platform/framework/CDataExchange.h"
@@ -63,7 +62,7 @@ BOOL CJogDialog::OnInitDialog()
     m_portList.SetCurSel(0);
     m_jogger.SelectPort(0);
 
-    m_nsPerPass = MeasureNanosecondsPerPass();
+    m_timing = CStepTiming(MeasureNanosecondsPerPass());
     UpdateLoopCountTip();
     return TRUE;
 }
@@ -118,12 +117,10 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kWrites = 2 * CAxisJogger::kStepsPerJog;
-    // Short enough that the counted wait's own error leaves the write's time readable.
-    constexpr double kWaitThatShowsTheWriteNs = 10e3;
 
-    const double waitNs = m_jogger.LoopCount() * m_nsPerPass;
+    const std::uint32_t loopCount = m_jogger.LoopCount();
     const auto port = static_cast<std::uint16_t>(m_jogger.PortAddress());
-    const TrainStart train{port, kWrites, kWrites * (waitNs + m_nsPerWrite.value_or(0))};
+    const TrainStart train{port, kWrites, kWrites * m_timing.EdgeNs(loopCount)};
 
     if (m_pTrainObserver) m_pTrainObserver->BeforeTrain(train);
     const auto start = Clock::now();
@@ -133,15 +130,16 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     const TrainEnd end = writes < kWrites ? TrainEnd::Cut : TrainEnd::Complete;
     if (m_pTrainObserver) edgeNs = m_pTrainObserver->AfterTrain({port, writes, end});
     if (end == TrainEnd::Cut) return;
-    if (!edgeNs) edgeNs = seconds * 1e9 / kWrites;
+    // Without a record, or with edges closer than its clock tells apart: the train's mean.
+    if (!edgeNs || !(*edgeNs > 0)) edgeNs = seconds * 1e9 / kWrites;
     m_lastTrainEdgeNs = edgeNs;
-    if (waitNs < kWaitThatShowsTheWriteNs) m_nsPerWrite = std::max(0.0, *edgeNs - waitNs);
+    m_timing.Learn(loopCount, *edgeNs);
     UpdateLoopCountTip();
 }
 
 void CJogDialog::UpdateLoopCountTip()
 {
-    const LoopCountTiming timing{m_jogger.LoopCount(), m_nsPerPass, m_nsPerWrite, m_lastTrainEdgeNs};
+    const LoopCountTiming timing{m_jogger.LoopCount(), m_timing.NsPerPass(), m_timing.NsPerWrite(), m_lastTrainEdgeNs};
     SetDlgItemToolTip(IDC_LOOP_COUNT, LoopCountTip(timing).c_str());
 }
 

@@ -50,7 +50,6 @@ private:
     TrainObserver* m_pTrainObserver = nullptr;
     CComboBox m_portList;
     HICON m_hIcon;
-    double m_nsPerPass = 0;
-    std::optional<double> m_nsPerWrite;
+    CStepTiming m_timing;
     std::optional<double> m_lastTrainEdgeNs;
 };

@@ -1,18 +1,16 @@
 #include "ui/LoopCountTip.h"
 
 #include "figures/GermanFigures.h"
+#include "jog/wiring/ParallelPort.h"
 
 namespace {
 
 // Below this the port's own time per write matters to the estimate.
 constexpr double kWaitThatHidesTheWriteNs = 10e3;
 
-// A step is two edges.
 std::string EdgeAndRate(double edgeNs)
 {
-    std::string text = figures::Duration(edgeNs) + " je Flanke";
-    if (edgeNs > 0) text += " · ≈ " + figures::StepRate(1e9 / (2 * edgeNs));
-    return text;
+    return figures::Duration(edgeNs) + " je Flanke · ≈ " + figures::StepRate(lpt::StepsPerSecond(edgeNs));
 }
 
 }  // namespace
@@ -20,17 +18,20 @@ std::string EdgeAndRate(double edgeNs)
 std::string LoopCountTip(const LoopCountTiming& timing)
 {
     const double waitNs = timing.loopCount * timing.nsPerPass;
+    const bool writeKnown = timing.nsPerWrite && *timing.nsPerWrite > 0;
     std::string tip;
-    if (timing.nsPerWrite || waitNs >= kWaitThatHidesTheWriteNs) {
-        tip = "≈ " + EdgeAndRate(waitNs + timing.nsPerWrite.value_or(0));
-    } else {
+    if (writeKnown || waitNs >= kWaitThatHidesTheWriteNs) {
+        tip = "≈ " + EdgeAndRate(waitNs + (writeKnown ? *timing.nsPerWrite : 0));
+    } else if (waitNs > 0) {
         tip = "Wartezeit ≈ " + figures::Duration(waitNs) +
-              " je Flanke; dazu kommt die Dauer eines Portzugriffs, gemessen bei der ersten Fahrt";
+              " je Flanke; dazu kommt die Dauer eines Portzugriffs, die eine Fahrt mit Schleifenzahl 0 misst";
+    } else {
+        tip = "Je Flanke nur ein Portzugriff; seine Dauer misst die erste Fahrt mit Schleifenzahl 0";
     }
-    if (timing.lastTrainEdgeNs) {
+    if (timing.lastTrainEdgeNs && *timing.lastTrainEdgeNs > 0) {
         const double edgeNs = *timing.lastTrainEdgeNs;
-        tip += "\nLetzte Fahrt: " + figures::Duration(edgeNs) + " je Flanke (Median)";
-        if (edgeNs > 0) tip += " · " + figures::StepRate(1e9 / (2 * edgeNs));
+        tip += "\nLetzte Fahrt: " + figures::Duration(edgeNs) + " je Flanke (Median) · "
+            + figures::StepRate(lpt::StepsPerSecond(edgeNs));
     }
     return tip;
 }

@@ -63,4 +63,9 @@ static_assert(PulseValue(JogAxis::X, JogDirection::Plus) == 0x02);
 static_assert(PulseValue(JogAxis::Y, JogDirection::Minus) == 0x0C);
 static_assert(PulseValue(JogAxis::Z, JogDirection::Minus) == 0x30);
 
+// A step is one pulse, a rise and a fall: two edges, each one write and
+// one wait. The one rate the tooltip and the monitor both give, from the
+// median edge spacing, which a preemption or two does not move.
+inline constexpr double StepsPerSecond(double edgeNs) { return edgeNs > 0 ? 1e9 / (2 * edgeNs) : 0; }
+
 }  // namespace lpt

@@ -1,5 +1,6 @@
 #include "platform/monitor/MonitorTexts.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <QLocale>
@@ -19,6 +20,13 @@ const QLocale& German()
 }
 
 QString Time(double ns) { return QString::fromStdString(figures::Duration(ns)); }
+
+// When the broker will be asked again, in whole seconds.
+std::string AskedAgain(double pauseNs)
+{
+    if (pauseNs <= 0) return {};
+    return "; neu gefragt in etwa " + std::to_string(static_cast<long long>(std::ceil(pauseNs / 1e9))) + " s";
+}
 
 }  // namespace
 
@@ -97,19 +105,41 @@ QString Realtime(const std::optional<realtime::TrainRun>& run)
         return text(std::string("ja: ") + (run->policy == SCHED_RR ? "SCHED_RR" : "SCHED_FIFO") + ", Priorität "
                     + std::to_string(run->level) + (run->byBroker ? ", über RealtimeKit" : ""));
     case Priority::NotPermitted:
-        if (run->byBroker) return text("nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (" + run->detail + ")");
+        if (run->byBroker) {
+            return text("nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (" + run->detail + ")"
+                        + AskedAgain(run->pauseNs));
+        }
         if (!run->detail.empty()) return text("nein: nicht erlaubt (" + run->detail + ")");
         return text("nein: nicht erlaubt (weder CAP_SYS_NICE noch RLIMIT_RTPRIO, kein RealtimeKit)");
     case Priority::TooLong: {
-        const char* whose = run->limitOwner == realtime::LimitOwner::Broker ? "der Grenze von RealtimeKit"
+        const std::string expected = run->expectedNs > 0 ? "≈ " + figures::Duration(run->expectedNs) : "Dauer unbekannt";
+        if (run->limitOwner == realtime::LimitOwner::OneCpu) {
+            return text("nein: zu lang für einen einzigen Prozessor (" + expected + "; höchstens "
+                        + figures::Duration(run->limitNs) + ", damit der Desktop nicht steht)");
+        }
+        const char* whose = run->limitOwner == realtime::LimitOwner::Broker ? "der Zeitgrenze unter der von RealtimeKit"
             : run->limitOwner == realtime::LimitOwner::Process             ? "von RLIMIT_RTTIME"
                                                                            : "der Echtzeit-Quote des Kernels";
-        const std::string expected = run->expectedNs > 0 ? "≈ " + figures::Duration(run->expectedNs) : "Dauer unbekannt";
         return text("nein: zu lang (" + expected + "; höchstens " + figures::Duration(run->limitNs)
                     + ", die Hälfte " + whose + ")");
     }
     case Priority::Refused: return text("nein: vom Dienst abgelehnt (RealtimeKit: " + run->detail + ")");
     case Priority::Failed: return text("nein: Umschalten fehlgeschlagen (" + std::string(std::strerror(run->error)) + ")");
+    case Priority::Yielded:
+        return text("nein: der übrige Desktop ist an der Reihe (Fahrten in Echtzeit nehmen sich nur einen Teil "
+                    "jeder Sekunde)");
+    case Priority::TooShort:
+        return text("nein: zu kurz, um unterbrochen zu werden; die Anfragen an RealtimeKit bleiben für längere Fahrten");
+    case Priority::BrokerSpent:
+        return text("nein: Die Echtzeit-Anfragen sind für einige Sekunden aufgebraucht (RealtimeKit: " + run->detail
+                    + "). Bis dahin laufen die Fahrten mit normaler Priorität und können kurz stocken"
+                    + AskedAgain(run->pauseNs));
+    case Priority::BrokerSilent:
+        return text("nein: RealtimeKit antwortet nicht (" + run->detail + "); die Fahrten laufen mit normaler Priorität"
+                    + AskedAgain(run->pauseNs));
+    case Priority::Unchanged:
+        return text("nein: RealtimeKit hat zugestimmt, der Thread lief aber weiter mit normaler Priorität ("
+                    + run->detail + ")");
     case Priority::Cut: return text("zum Teil: an der Zeitgrenze (RLIMIT_RTTIME) auf normale Priorität gesenkt");
     }
     return QString::fromUtf8(kNone);

@@ -13,6 +13,18 @@ struct BrokerLimits {
     long long rtTimeUsecMax = 0;   // the largest RLIMIT_RTTIME it accepts
 };
 
+// What the broker said to a request for real time.
+struct BrokerAnswer {
+    enum Kind {
+        Granted,
+        Refused,
+        Busy,    // its requests are used up for now (RealtimeKit: so many per user in a burst)
+        Silent,  // no answer within the time-out
+    };
+    Kind kind = Granted;
+    std::string detail;  // its words, where it refused
+};
+
 // A broker that makes a thread real-time for a process without the right
 // to do so itself (RealtimeKit on the system bus).
 class CRealtimeBroker {
@@ -20,8 +32,7 @@ public:
     virtual ~CRealtimeBroker() = default;
     // nullopt, with the reason in `error`, when it cannot be asked.
     virtual std::optional<BrokerLimits> Limits(std::string& error) = 0;
-    // Empty when the thread runs real-time now; else why not.
-    virtual std::string MakeThreadRealtime(pid_t thread, int level) = 0;
+    virtual BrokerAnswer MakeThreadRealtime(pid_t thread, int level) = 0;
 };
 
 }  // namespace realtime

@@ -36,6 +36,17 @@ const RealtimeCalls& KernelRealtime()
         },
         [](const timespec* duration) { return ::nanosleep(duration, nullptr); },
         [] { return ::gettid(); },
+        []() -> std::int64_t {
+            timespec time{};
+            ::clock_gettime(CLOCK_MONOTONIC, &time);
+            return time.tv_sec * 1'000'000'000LL + time.tv_nsec;
+        },
+        [] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+            return CPU_COUNT(&set);
+        },
     };
     return calls;
 }

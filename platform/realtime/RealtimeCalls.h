@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 #include <sched.h>
@@ -23,6 +24,10 @@ struct RealtimeCalls {
     int (*onSignal)(int signal, void (*handler)(int));
     int (*sleep)(const timespec* duration);
     pid_t (*threadId)();
+    // The monotonic clock, in nanoseconds: the fair share and the broker's pauses.
+    std::int64_t (*now)();
+    // How many CPUs the process may run on; 1 where it is pinned to one.
+    int (*cpus)();
 };
 
 const RealtimeCalls& KernelRealtime();

@@ -1,28 +1,50 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "jog/TrainObserver.h"
+#include "platform/realtime/FairShare.h"
 #include "platform/realtime/TrainScheduler.h"
 
 namespace realtime {
 
-// Each train at the priority its expected length gets: raised just before
-// its first write, put back just after its last, and how it ran kept for the
-// monitor.
+// Each train at the priority its expected length and the trains before it
+// leave it: raised just before its first write, put back just after its
+// last, and how it ran kept for the monitor.
 class CTrainPriority final : public TrainObserver {
 public:
     explicit CTrainPriority(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr)
-        : m_scheduler(calls, broker)
+        : m_calls(calls)
+        , m_scheduler(calls, broker)
     {
     }
 
-    void BeforeTrain(const TrainStart& train) override { m_train.emplace(m_scheduler.Raise(train.expectedNs)); }
+    void BeforeTrain(const TrainStart& train) override
+    {
+        const std::int64_t now = m_calls.now();
+        switch (m_share.Judge(now, train.expectedNs, m_calls.cpus())) {
+        case CFairShare::Verdict::Raise:
+            m_train.emplace(m_scheduler.Raise(train.expectedNs));
+            m_startNs = m_calls.now();
+            return;
+        case CFairShare::Verdict::Yield: m_lastRun.emplace().priority = Priority::Yielded; break;
+        case CFairShare::Verdict::TooLongForOneCpu:
+            m_lastRun.emplace().priority = Priority::TooLong;
+            m_lastRun->limitNs = CFairShare::kShortOnOneCpuNs;
+            m_lastRun->limitOwner = LimitOwner::OneCpu;
+            break;
+        }
+        m_lastRun->expectedNs = train.expectedNs;
+    }
     std::optional<double> AfterTrain(const TrainOutcome&) override
     {
         if (m_train) {
             m_train->Restore();
             m_lastRun = m_train->Run();
+            if (m_lastRun->priority == Priority::Realtime || m_lastRun->priority == Priority::Cut) {
+                m_share.Ran(m_startNs, m_calls.now());
+            }
             m_train.reset();
         }
         return std::nullopt;
@@ -31,8 +53,11 @@ public:
     const std::optional<TrainRun>& LastRun() const { return m_lastRun; }
 
 private:
+    const RealtimeCalls& m_calls;
     CTrainScheduler m_scheduler;
+    CFairShare m_share;
     std::optional<CRaisedTrain> m_train;
+    std::int64_t m_startNs = 0;
     std::optional<TrainRun> m_lastRun;
 };
 

@@ -13,10 +13,15 @@ enum class Priority {
     Refused,       // the broker said no
     Failed,        // the kernel refused the switch for another reason
     Cut,           // raised, but lowered part-way at the real-time time limit
+    Yielded,       // the trains before it took their share of real time: the desktop's turn
+    TooShort,      // over before it would be preempted: no broker request spent on it
+    BrokerSpent,   // the broker's requests are used up for a few seconds
+    BrokerSilent,  // the broker did not answer; asked again only after a while
+    Unchanged,     // the broker said yes, but the thread still runs at normal priority
 };
 
 // Whose limit made a train too long.
-enum class LimitOwner { Kernel, Process, Broker };
+enum class LimitOwner { Kernel, Process, Broker, OneCpu };
 
 struct TrainRun {
     Priority priority = Priority::NotPermitted;
@@ -28,6 +33,7 @@ struct TrainRun {
     LimitOwner limitOwner = LimitOwner::Kernel;
     int error = 0;            // Failed: errno
     std::string detail;       // what the broker said, where it was asked
+    double pauseNs = 0;       // BrokerSpent, BrokerSilent: until the broker is asked again
 };
 
 }  // namespace realtime

@@ -141,10 +141,14 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     double allowanceUs = runtimeUs > 0 ? runtimeUs : kUnthrottledShare * periodUs;
     run.limitOwner = LimitOwner::Kernel;
     rlimit rtTime{};
-    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTime) == 0 && rtTime.rlim_cur != RLIM_INFINITY
-        && static_cast<double>(rtTime.rlim_cur) < allowanceUs) {
-        allowanceUs = static_cast<double>(rtTime.rlim_cur);
-        run.limitOwner = LimitOwner::Process;
+    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTime) == 0) {
+        double softUs = rtTime.rlim_cur == RLIM_INFINITY ? allowanceUs : static_cast<double>(rtTime.rlim_cur);
+        // A limits file may set soft == hard: the train keeps to a soft limit below it.
+        if (rtTime.rlim_max != RLIM_INFINITY) softUs = std::min(softUs, kSoftOfHard * static_cast<double>(rtTime.rlim_max));
+        if (softUs < allowanceUs) {
+            allowanceUs = softUs;
+            run.limitOwner = LimitOwner::Process;
+        }
     }
     run.limitNs = allowanceUs * 1e3 / kMargin;
     if (!(expectedNs <= run.limitNs)) {
@@ -169,7 +173,7 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     g_trainThread = m_calls->threadId();
     if (m_calls->setScheduler(0, SCHED_FIFO, &param) == 0) {
         train.m_raised = true;
-        run = {Priority::Realtime, SCHED_FIFO, level, false, expectedNs, run.limitNs, run.limitOwner, 0, {}};
+        run = {Priority::Realtime, SCHED_FIFO, level, false, expectedNs, run.limitNs, run.limitOwner, 0, {}, 0};
         return train;
     }
     const int error = errno;
@@ -184,19 +188,38 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     return train;
 }
 
+void CTrainScheduler::PauseBroker(std::int64_t forNs, const TrainRun& run)
+{
+    m_brokerPausedUntilNs = m_calls->now() + forNs;
+    m_brokerPausedRun = run;
+}
+
 void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level)
 {
     TrainRun& run = train.m_run;
     run.byBroker = true;
+    const std::int64_t now = m_calls->now();
+    if (now < m_brokerPausedUntilNs) {
+        run.priority = m_brokerPausedRun.priority;
+        run.detail = m_brokerPausedRun.detail;
+        run.pauseNs = static_cast<double>(m_brokerPausedUntilNs - now);
+        return;
+    }
     std::string error;
     const std::optional<BrokerLimits> limits = m_pBroker->Limits(error);
     if (!limits || limits->maxLevel <= 0 || limits->rtTimeUsecMax <= 0) {
         run.priority = Priority::NotPermitted;
         run.detail = limits ? "MaxRealtimePriority 0" : error;
+        // It may hang until the time-out: not again on every train.
+        if (!limits) {
+            PauseBroker(kSilentPauseNs, run);
+            run.pauseNs = kSilentPauseNs;
+        }
         return;
     }
-    if (limits->rtTimeUsecMax < allowanceUs) {
-        allowanceUs = static_cast<double>(limits->rtTimeUsecMax);
+    const double softUs = kSoftOfHard * static_cast<double>(limits->rtTimeUsecMax);
+    if (softUs < allowanceUs) {
+        allowanceUs = softUs;
         run.limitNs = allowanceUs * 1e3 / kMargin;
         run.limitOwner = LimitOwner::Broker;
     }
@@ -204,21 +227,45 @@ void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int
         run.priority = Priority::TooLong;
         return;
     }
+    if (run.expectedNs < kWorthAskingNs) {
+        run.priority = Priority::TooShort;
+        return;
+    }
     // It grants only to a process whose RLIMIT_RTTIME is within its own.
     if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), limits->rtTimeUsecMax, run)) return;
     level = std::min(level, limits->maxLevel);
     const pid_t thread = m_calls->threadId();
     g_trainThread = thread;
-    const std::string refusal = m_pBroker->MakeThreadRealtime(thread, level);
-    if (!refusal.empty()) {
+    const BrokerAnswer answer = m_pBroker->MakeThreadRealtime(thread, level);
+    if (answer.kind != BrokerAnswer::Granted) {
         g_trainThread = 0;
-        run.priority = Priority::Refused;
-        run.detail = refusal;
+        run.detail = answer.detail;
+        switch (answer.kind) {
+        case BrokerAnswer::Busy:
+            run.priority = Priority::BrokerSpent;
+            PauseBroker(kBusyPauseNs, run);
+            break;
+        case BrokerAnswer::Silent:
+            run.priority = Priority::BrokerSilent;
+            PauseBroker(kSilentPauseNs, run);
+            break;
+        default: run.priority = Priority::Refused; break;
+        }
+        run.pauseNs = static_cast<double>(std::max<std::int64_t>(0, m_brokerPausedUntilNs - m_calls->now()));
+        return;
+    }
+    // Its word alone is not enough: a broker may answer without acting.
+    const int policy = m_calls->getScheduler(0);
+    const int plain = policy < 0 ? policy : policy & ~SCHED_RESET_ON_FORK;
+    if (plain != SCHED_RR && plain != SCHED_FIFO) {
+        g_trainThread = 0;
+        run.priority = Priority::Unchanged;
+        run.detail = policy < 0 ? "sched_getscheduler failed" : "SCHED_OTHER";
         return;
     }
     train.m_raised = true;
     run.priority = Priority::Realtime;
-    run.policy = SCHED_RR;
+    run.policy = plain;
     run.level = level;
     run.byBroker = true;
 }

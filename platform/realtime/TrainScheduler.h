@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <sched.h>
 
 #include "platform/realtime/RealtimeBroker.h"
@@ -43,16 +45,29 @@ private:
 // go: the kernel's throttling (sched_rt_runtime_us of each
 // sched_rt_period_us), RLIMIT_RTTIME and the broker's limit. The margin
 // covers an estimate that is off by half; beyond it RLIMIT_RTTIME's soft
-// limit, which is always set for the train, sends SIGXCPU, and the handler
-// lowers the thread to normal priority instead of letting it kill us.
+// limit, which is always set for the train and kept well below the hard
+// one (where the kernel kills), sends SIGXCPU, and the handler lowers the
+// thread to normal priority.
+//
+// The broker's requests are few (RealtimeKit: 25 per user in 20 s, shared
+// with the sound server), so it is not asked for a train too short to be
+// preempted, and not at all for a while after it said its requests are used
+// up or did not answer; its yes is checked with the kernel.
 class CTrainScheduler {
 public:
     // The priority of a raised train: above every normal thread, below the
     // kernel's interrupt threads (50), so the machine keeps its input.
     static constexpr int kLevel = 20;
+    // The soft RLIMIT_RTTIME's share of a hard one.
+    static constexpr double kSoftOfHard = 0.75;
+    // Below a scheduler slice a train is rarely preempted: not worth a request.
+    static constexpr double kWorthAskingNs = 3e6;
+    // How long the broker is left alone after it said its requests are used
+    // up, and after it did not answer.
+    static constexpr std::int64_t kBusyPauseNs = 5'000'000'000;
+    static constexpr std::int64_t kSilentPauseNs = 60'000'000'000;
 
     explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
-
 
     // expectedNs: the train's length at normal speed, from the measured pass time.
     CRaisedTrain Raise(double expectedNs);
@@ -60,10 +75,14 @@ public:
 private:
     bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
     void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
+    // The broker is not asked until `untilNs`; trains meanwhile get `run`.
+    void PauseBroker(std::int64_t forNs, const TrainRun& run);
 
     const RealtimeCalls* m_calls;
     CRealtimeBroker* m_pBroker;
     bool m_bHandlerInstalled = false;
+    std::int64_t m_brokerPausedUntilNs = 0;
+    TrainRun m_brokerPausedRun;
 };
 
 }  // namespace realtime

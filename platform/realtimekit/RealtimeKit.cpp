@@ -1,5 +1,8 @@
 #include "platform/realtimekit/RealtimeKit.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -52,7 +55,7 @@ std::optional<BrokerLimits> CRealtimeKit::Limits(std::string& error)
     return m_limits;
 }
 
-std::string CRealtimeKit::MakeThreadRealtime(pid_t thread, int level)
+BrokerAnswer CRealtimeKit::MakeThreadRealtime(pid_t thread, int level)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
@@ -61,7 +64,17 @@ std::string CRealtimeKit::MakeThreadRealtime(pid_t thread, int level)
     call << QVariant::fromValue(static_cast<quint64>(thread)) << QVariant::fromValue(static_cast<quint32>(level));
     const QDBusMessage reply = bus.call(call, QDBus::Block, kTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return {};
-    return Reason(reply);
+    const QString name = reply.errorName();
+    if (reply.type() != QDBusMessage::ErrorMessage || name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+        return {BrokerAnswer::Silent, Reason(reply)};
+    }
+    // Its burst limit answers with EBUSY's text.
+    if (reply.errorMessage() == QString::fromLocal8Bit(std::strerror(EBUSY))
+        || reply.errorMessage().contains(QLatin1String("busy"), Qt::CaseInsensitive)) {
+        return {BrokerAnswer::Busy, Reason(reply)};
+    }
+    return {BrokerAnswer::Refused, Reason(reply)};
 }
 
 }  // namespace realtime

@@ -7,11 +7,11 @@
 namespace realtime {
 
 // RealtimeKit (org.freedesktop.RealtimeKit1) on the system bus, asked
-// synchronously between trains. Its limits are asked once.
+// synchronously between trains. Its limits are asked once they are known.
 class CRealtimeKit : public CRealtimeBroker {
 public:
     std::optional<BrokerLimits> Limits(std::string& error) override;
-    std::string MakeThreadRealtime(pid_t thread, int level) override;
+    BrokerAnswer MakeThreadRealtime(pid_t thread, int level) override;
 
 private:
     std::optional<BrokerLimits> m_limits;

@@ -50,8 +50,6 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
         gaps.push_back(static_cast<double>(records[index].ns - records[index - 1].ns));
     }
     std::optional<std::uint64_t> lastEdge;  // a span that began before the train is not measured
-    std::optional<std::uint64_t> firstRise;
-    std::uint64_t lastRise = 0;
     std::size_t rises = 0;
     std::uint8_t before = linesBefore;
     for (const WriteRecord& record : records) {
@@ -65,20 +63,14 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
         if (isHigh != wasHigh) {
             if (lastEdge) (isHigh ? lows : highs).push_back(static_cast<double>(record.ns - *lastEdge));
             lastEdge = record.ns;
-            if (isHigh) {
-                if (!firstRise) firstRise = record.ns;
-                lastRise = record.ns;
-                ++rises;
-            }
+            if (isHigh) ++rises;
         }
         before = record.value;
     }
     figures.high = Spread(std::move(highs));
     figures.low = Spread(std::move(lows));
     figures.spacing = Spread(std::move(gaps));
-    if (rises >= 2 && lastRise > *firstRise) {
-        figures.stepsPerSecond = static_cast<double>(rises - 1) * 1e9 / static_cast<double>(lastRise - *firstRise);
-    }
+    if (rises > 0) figures.stepsPerSecond = lpt::StepsPerSecond(figures.spacing.median);
     return figures;
 }
 

@@ -33,7 +33,7 @@ struct TrainFigures {
     SpanFigures high;              // a pulse: some step line high, from the rise to the fall
     SpanFigures low;               // every step line low, from a fall to the next rise
     SpanFigures spacing;           // from each write to the next: how evenly the edges came
-    double stepsPerSecond = 0;     // pulses from the first rise to the last; 0 with fewer than two
+    double stepsPerSecond = 0;     // lpt::StepsPerSecond of the median spacing; 0 without a pulse
     std::array<AxisSteps, lpt::kAxes> axes{};
 };
 

@@ -89,8 +89,22 @@ TEST(MonitorTexts, WhetherTheTrainRanInRealTimeAndIfNotWhy)
     tooLong.limitNs = 475e6;
     TrainRun tooLongForBroker = tooLong;
     tooLongForBroker.expectedNs = 150e6;
-    tooLongForBroker.limitNs = 100e6;
+    tooLongForBroker.limitNs = 75e6;
     tooLongForBroker.limitOwner = LimitOwner::Broker;
+    TrainRun tooLongForOneCpu = tooLong;
+    tooLongForOneCpu.expectedNs = 400e6;
+    tooLongForOneCpu.limitNs = 20e6;
+    tooLongForOneCpu.limitOwner = LimitOwner::OneCpu;
+    TrainRun spent = run(Priority::BrokerSpent);
+    spent.detail = "Device or resource busy";
+    spent.pauseNs = 4.2e9;
+    TrainRun silent = run(Priority::BrokerSilent);
+    silent.detail = "org.freedesktop.DBus.Error.NoReply";
+    silent.pauseNs = 60e9;
+    TrainRun unreachableLater = unreachable;
+    unreachableLater.pauseNs = 59.5e9;
+    TrainRun unchanged = run(Priority::Unchanged);
+    unchanged.detail = "SCHED_OTHER";
     TrainRun refused = run(Priority::Refused);
     refused.detail = "Operation not permitted";
     TrainRun failed = run(Priority::Failed);
@@ -108,12 +122,31 @@ TEST(MonitorTexts, WhetherTheTrainRanInRealTimeAndIfNotWhy)
          "nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (org.freedesktop.DBus.Error.ServiceUnknown)"},
         {noShare, "nein: nicht erlaubt (sched_rt_runtime_us = 0)"},
         {tooLong, "nein: zu lang (≈ 1,20 s; höchstens 475 ms, die Hälfte der Echtzeit-Quote des Kernels)"},
-        {tooLongForBroker, "nein: zu lang (≈ 150 ms; höchstens 100 ms, die Hälfte der Grenze von RealtimeKit)"},
+        {unreachableLater,
+         "nein: nicht erlaubt, und RealtimeKit ist nicht erreichbar (org.freedesktop.DBus.Error.ServiceUnknown); "
+         "neu gefragt in etwa 60 s"},
+        {tooLongForBroker,
+         "nein: zu lang (≈ 150 ms; höchstens 75,0 ms, die Hälfte der Zeitgrenze unter der von RealtimeKit)"},
+        {tooLongForOneCpu,
+         "nein: zu lang für einen einzigen Prozessor (≈ 400 ms; höchstens 20,0 ms, damit der Desktop nicht steht)"},
+        {run(Priority::Yielded),
+         "nein: der übrige Desktop ist an der Reihe (Fahrten in Echtzeit nehmen sich nur einen Teil jeder Sekunde)"},
+        {run(Priority::TooShort),
+         "nein: zu kurz, um unterbrochen zu werden; die Anfragen an RealtimeKit bleiben für längere Fahrten"},
+        {spent,
+         "nein: Die Echtzeit-Anfragen sind für einige Sekunden aufgebraucht (RealtimeKit: Device or resource busy). "
+         "Bis dahin laufen die Fahrten mit normaler Priorität und können kurz stocken; neu gefragt in etwa 5 s"},
+        {silent,
+         "nein: RealtimeKit antwortet nicht (org.freedesktop.DBus.Error.NoReply); die Fahrten laufen mit normaler "
+         "Priorität; neu gefragt in etwa 60 s"},
+        {unchanged,
+         "nein: RealtimeKit hat zugestimmt, der Thread lief aber weiter mit normaler Priorität (SCHED_OTHER)"},
         {refused, "nein: vom Dienst abgelehnt (RealtimeKit: Operation not permitted)"},
         {failed, "nein: Umschalten fehlgeschlagen (Invalid argument)"},
         {run(Priority::Cut), "zum Teil: an der Zeitgrenze (RLIMIT_RTTIME) auf normale Priorität gesenkt"},
     };
     for (const auto& c : kCases) {
+        SCOPED_TRACE(c.shown);
         EXPECT_EQ(text::Realtime(c.run).toStdString(), c.shown);
     }
 }

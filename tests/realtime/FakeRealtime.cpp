@@ -56,6 +56,7 @@ const realtime::RealtimeCalls& Calls()
             if ((g_state.policy & SCHED_RESET_ON_FORK) && !(policy & SCHED_RESET_ON_FORK) && g_script.raiseError) {
                 return Fail(EPERM);
             }
+            if (realtime && !(g_state.policy & ~SCHED_RESET_ON_FORK)) g_state.realtimeUs = 0;
             g_state.policy = policy;
             g_state.level = param->sched_priority;
             return 0;
@@ -91,6 +92,8 @@ const realtime::RealtimeCalls& Calls()
             return 0;
         },
         [] { return kThread; },
+        [] { return g_state.nowNs; },
+        [] { return g_script.cpus; },
     };
     return calls;
 }
@@ -102,15 +105,38 @@ std::optional<realtime::BrokerLimits> CBroker::Limits(std::string& error)
     return limits;
 }
 
-std::string CBroker::MakeThreadRealtime(pid_t thread, int level)
+realtime::BrokerAnswer CBroker::MakeThreadRealtime(pid_t thread, int level)
 {
     g_state.calls.push_back("broker MakeThreadRealtime " + std::to_string(thread) + " " + std::to_string(level));
-    if (!refusal.empty()) return refusal;
+    ++requests;
+    if (answer.kind != realtime::BrokerAnswer::Granted) return answer;
     // As RealtimeKit: nothing above its maximum.
-    if (limits && level > limits->maxLevel) return "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted";
-    g_state.policy = SCHED_RR | SCHED_RESET_ON_FORK;
-    g_state.level = level;
+    if (limits && level > limits->maxLevel) {
+        return {realtime::BrokerAnswer::Refused, "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted"};
+    }
+    if (acts) {
+        g_state.policy = SCHED_RR | SCHED_RESET_ON_FORK;
+        g_state.level = level;
+        g_state.realtimeUs = 0;
+    }
     return {};
+}
+
+void RunFor(long long us)
+{
+    constexpr long long kTickUs = 1000;
+    for (long long ran = 0; ran < us && !g_state.killed; ran += kTickUs) {
+        g_state.nowNs += kTickUs * 1000;
+        if (!(g_state.policy & ~SCHED_RESET_ON_FORK)) continue;
+        g_state.realtimeUs += kTickUs;
+        const rlimit limit = g_state.rtTime;
+        if (limit.rlim_max != RLIM_INFINITY && g_state.realtimeUs >= static_cast<long long>(limit.rlim_max)) {
+            g_state.killed = true;
+        } else if (limit.rlim_cur != RLIM_INFINITY && g_state.realtimeUs >= static_cast<long long>(limit.rlim_cur)) {
+            if (g_state.handler) g_state.handler(SIGXCPU);
+            else g_state.killed = true;
+        }
+    }
 }
 
 }  // namespace fakert

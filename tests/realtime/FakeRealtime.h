@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct Script {
     int raiseError = 0;             // errno for a switch to a real-time policy
     int getSchedulerError = 0;
     int setLimitError = 0;
+    int cpus = 2;                   // that the process may run on
 };
 
 struct State {
@@ -32,10 +34,18 @@ struct State {
     rlimit rtTime{};
     void (*handler)(int) = nullptr;
     std::function<void()> onSetScheduler;  // runs at each switch, before it is logged
+    std::int64_t nowNs = 1'000'000'000;    // the monotonic clock
+    long long realtimeUs = 0;              // run at a real-time policy since the last switch to it
+    bool killed = false;                   // SIGKILL: the hard RLIMIT_RTTIME was reached
 };
 
 void Reset(const Script& script = {});
 State& Thread();
+// The thread runs for `us` while the clock goes on. At a real-time policy it
+// is charged against RLIMIT_RTTIME as the kernel does, tick by tick: at the
+// hard limit SIGKILL (checked first, so soft == hard kills), at the soft one
+// SIGXCPU to the handler, or SIGKILL where none is installed.
+void RunFor(long long us);
 const realtime::RealtimeCalls& Calls();
 // The thread id the fake kernel gives.
 inline constexpr pid_t kThread = 4242;
@@ -47,10 +57,12 @@ class CBroker : public realtime::CRealtimeBroker {
 public:
     std::optional<realtime::BrokerLimits> limits = realtime::BrokerLimits{20, 200000};
     std::string unreachable = "org.freedesktop.DBus.Error.ServiceUnknown";
-    std::string refusal;
+    realtime::BrokerAnswer answer;  // Refused, Busy or Silent: not granted
+    bool acts = true;               // false: says yes and leaves the thread as it is
+    int requests = 0;
 
     std::optional<realtime::BrokerLimits> Limits(std::string& error) override;
-    std::string MakeThreadRealtime(pid_t thread, int level) override;
+    realtime::BrokerAnswer MakeThreadRealtime(pid_t thread, int level) override;
 };
 
 }  // namespace fakert

@@ -1,8 +1,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
+#include <algorithm>
 #include <csignal>
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -246,6 +248,48 @@ TEST_F(JogDialogTest, ATrainAnEndingProcessStopsIsToldAsCutWithTheWritesThatWent
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].writes, 12) << "the step under way ends";
     EXPECT_EQ(told[0].end, TrainEnd::Cut);
+}
+
+// A time as the tooltip writes it ("0,0400 µs", "61,0 µs", "4,20 ms"), in
+// nanoseconds; nullopt where `before` is not followed by one.
+std::optional<double> TimeAfter(const QString& tip, const QString& before)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(before) + QStringLiteral("([0-9.,]+) (µs|ms|s) je Flanke"));
+    const QRegularExpressionMatch match = pattern.match(tip);
+    if (!match.hasMatch()) return std::nullopt;
+    const double value = match.captured(1).remove('.').replace(',', '.').toDouble();
+    const QString unit = match.captured(2);
+    return value * (unit == QStringLiteral("µs") ? 1e3 : unit == QStringLiteral("ms") ? 1e6 : 1e9);
+}
+
+TEST_F(JogDialogTest, AfterOneTrainAtAnyCountTheTooltipSaysWhatItsRecordMeasured)
+{
+    // The median spacing of the recorded writes, as the program's record gives it.
+    Observer observer(*dialog);
+    observer.after = [](const TrainOutcome& train) -> std::optional<double> {
+        const std::vector<testport::Write>& writes = testport::Writes();
+        std::vector<double> gaps;
+        for (std::size_t index = writes.size() - train.writes + 1; index < writes.size(); ++index) {
+            gaps.push_back(static_cast<double>(writes[index].ns - writes[index - 1].ns));
+        }
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        return gaps[gaps.size() / 2];
+    };
+    EnterInField("0");
+    PressKey(Qt::Key_Tab);
+    EXPECT_FALSE(TimeAfter(Field()->toolTip(), QStringLiteral("≈ "))) << "no time before one was measured";
+    for (const char* count : {"0", "1000", "200000", "10000", "1000"}) {
+        SCOPED_TRACE(count);
+        EnterInField(count);
+        PressKey(Qt::Key_Tab);
+        testsupport::Click(Button(IDC_PLUS_X));
+        const QString tip = Field()->toolTip();
+        const std::optional<double> estimate = TimeAfter(tip, QStringLiteral("≈ "));
+        const std::optional<double> measured = TimeAfter(tip, QStringLiteral("Letzte Fahrt: "));
+        ASSERT_TRUE(estimate && measured) << tip.toStdString();
+        EXPECT_GT(*measured, 0) << tip.toStdString();
+        EXPECT_NEAR(*estimate, *measured, 0.1 * *measured) << tip.toStdString();
+    }
 }
 
 TEST_F(JogDialogTest, EachTrainAndOnlyTheTrainRunsUnderThePriorityItsExpectedLengthGets)

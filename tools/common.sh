@@ -88,18 +88,23 @@ achsprobe_sanitized_tests() {
     ctest --test-dir "$build" -j2 --output-on-failure
 }
 
+# Debian's i386 packages (wine32) become installable.
+achsprobe_add_i386() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" dpkg --add-architecture i386
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
 # Cross-builds the Windows build with mingw-w64 into build-win32/ and runs its
 # tests under Wine. Wine runs 32-bit programs only where the kernel runs
 # 32-bit Linux programs; where it does not (ia32_emulation off), the tests
 # run from a 64-bit build in build-win64/ under wine64 instead.
 achsprobe_windows_tests() {
-  local root sudo=()
+  local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-  fi
+  achsprobe_add_i386
   # The end-to-end test drives the real program on a virtual display.
   achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool
   local build=$root/build-win32 runs32=1
@@ -119,4 +124,12 @@ achsprobe_windows_tests() {
     cmake --build "$build" -j2
   fi
   ctest --test-dir "$build" -j2 --output-on-failure
+}
+
+# The programs in an emulated PC (tools/pc-tests.sh): the Linux program
+# against the kernel's own parport_pc and ppdev, the 32-bit Windows program
+# under wine32. QEMU without KVM: about N minutes.
+achsprobe_pc_tests() {
+  ACHSPROBE_BUILD_DIR=${ACHSPROBE_BUILT_IN:-${ACHSPROBE_BUILD_DIR:-}} \
+    bash "$(dirname "${BASH_SOURCE[0]}")/pc-tests.sh"
 }

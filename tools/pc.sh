@@ -127,29 +127,12 @@ nice -n 10 timeout -k 10 "$timeout" qemu-system-x86_64 \
   -trace memory_region_ops_write -trace memory_region_ops_read -D "$job/trace" \
   >"$job/qemu.log" 2>&1 &
 qemu_pid=$!
+# The command's stderr as it comes, so that a long run shows where it is.
+tail -F -n +1 --pid="$qemu_pid" "$job/stderr" >&2 2>/dev/null &
 wait "$qemu_pid" || status=$?
 qemu_pid=''
-wait  # the trace's reader
+wait  # the trace's reader and the tail
 seconds=$((SECONDS - start))
-
-tell_guest() {
-  echo "pc: QEMU said:" >&2
-  tail -n 20 "$job/qemu.log" >&2
-  echo "pc: the guest's console ended with:" >&2
-  tail -n 30 "$job/console" >&2 2>/dev/null || true
-}
-if ! grep -q '^pc: booted$' "$job/markers" 2>/dev/null; then
-  tell_guest
-  [ "$status" = 124 ] && fail "the guest did not boot within $timeout s"
-  fail "QEMU ($accel) could not boot the guest (exit status $status)"
-fi
-if [ ! -f "$job/status" ]; then
-  cat "$job/stdout" 2>/dev/null || true
-  cat "$job/stderr" >&2 2>/dev/null || true
-  tell_guest
-  [ "$status" = 124 ] && fail "the command had not ended after $timeout s"
-  fail "the guest stopped before the command ended"
-fi
 
 if [ -n "$ports" ]; then
   # memory_region_ops_write cpu 0 mr 0x... addr 0x378 value 0x2 size 1 name 'parallel'
@@ -170,8 +153,25 @@ if [ -n "$ports" ]; then
          printf "%s 0x%x 0x%02x\n", kind, hex(field["addr"]), value
        }' "$job/accesses" >"$ports"
 fi
+tell_guest() {
+  echo "pc: QEMU said:" >&2
+  tail -n 20 "$job/qemu.log" >&2
+  echo "pc: the guest's console ended with:" >&2
+  tail -n 30 "$job/console" >&2 2>/dev/null || true
+}
+if ! grep -q '^pc: booted$' "$job/markers" 2>/dev/null; then
+  tell_guest
+  [ "$status" = 124 ] && fail "the guest did not boot within $timeout s"
+  fail "QEMU ($accel) could not boot the guest (exit status $status)"
+fi
+if [ ! -f "$job/status" ]; then
+  cat "$job/stdout" 2>/dev/null || true
+  tell_guest
+  [ "$status" = 124 ] && fail "the command had not ended after $timeout s"
+  fail "the guest stopped before the command ended"
+fi
+
 cat "$job/stdout"
-cat "$job/stderr" >&2
 status=$(cat "$job/status")
 echo "pc: the command ended with status $status; the PC ran for $seconds s" >&2
 exit "$status"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real Achsprobe.exe under Wine on a virtual X display and drives it
-# with X input as a user would: a jog, a refused loop count, the info dialog,
-# Escape. The port is simulated and traced; the trace must hold the jog's
-# 800 writes, written when the train was over (not only at exit).
+# with X input as a user would: a jog on each port, a refused loop count, F1
+# without a help file, the info dialog, Escape. The port is simulated (or as
+# ACHSPROBE_PORT says) and traced; the trace must hold each jog's 800 writes,
+# written when the train was over (not only at exit).
 #   tools/wine-e2e.sh <Achsprobe.exe> [wine loader]
 # Exit 77 (skipped) when Xvfb, openbox or xdotool is missing.
 # ACHSPROBE_E2E_SCREENSHOT=<png>: the screen once the dialog is up.
@@ -38,30 +39,43 @@ while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# Runs the command until it succeeds, for at most `seconds`. The time-outs
+# only stop a hang: in an emulated PC (tools/pc/windows.sh) Wine starts a
+# program in a minute and a train takes seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+wait_until 120 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
 # Waits until `count` visible windows have a name matching `pattern`.
+windows_named() {
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l || true)
+  [ "$found" -eq "$2" ]
+}
 wait_windows() {
-  local pattern=$1 count=$2 seconds=${3:-20} found
-  for _ in $(seq $((seconds * 10))); do
-    found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | wc -l || true)
-    [ "$found" -eq "$count" ] && return 0
-    sleep 0.1
-  done
-  fail "expected $count window(s) named '$pattern', found $found"
+  local found=0
+  wait_until "${3:-120}" windows_named "$1" "$2" || fail "expected $2 window(s) named '$1', found $found"
 }
 
-# The x_step entries of lpt1 in the trace: one per write of a jog on X.
-x_step_writes() {
-  awk '/\$scope module lpt1/ {inside = 1} /\$upscope/ {inside = 0}
-       inside && $5 == "lpt1_x_step" {id = $4}
+# The entries of one step line in the trace ("lpt1_x_step"): one per write
+# of a jog on that axis and port.
+step_writes() {
+  awk -v signal="$2" '$1 == "$var" && $5 == signal {id = $4}
        /\$enddefinitions/ {body = 1; next}
        body && id != "" && ($0 == "0" id || $0 == "1" id) {n++}
        END {print n + 0}' "$1"
 }
+x_step_writes() { step_writes "$1" lpt1_x_step; }
 
 # A prefix of its own: a Wine session that began without this display (the
 # other tests run without one) cannot open windows on it.
@@ -71,13 +85,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 trace=$work/trace.vcd
-export ACHSPROBE_PORT=sim ACHSPROBE_TRACE=$trace
+export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace
 start=$SECONDS
 "$wine" "$exe" >"$work/app.log" 2>&1 &
 app=$!
 pids+=("$app")
 
-wait_windows '^Achsprobe$' 1 60
+wait_windows '^Achsprobe$' 1 600
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 if [ -n "${ACHSPROBE_E2E_SCREENSHOT:-}" ]; then
@@ -92,14 +106,39 @@ click() {
   xdotool mousemove --window "$dialog" $(($1 * WIDTH / 107)) $(($2 * HEIGHT / 157)) click 1
 }
 
+# At least `count` entries of a step line in the trace.
+trace_holds() {
+  [ -f "$trace" ] && [ "$(step_writes "$trace" "$1")" -ge "$2" ]
+}
+
 # A jog: "+ X". Its trace is in the file once the train is over.
 click 77 67
-for _ in $(seq 100); do
-  [ -f "$trace" ] && [ "$(x_step_writes "$trace")" -ge 800 ] && break
-  sleep 0.1
-done
+wait_until 600 trace_holds lpt1_x_step 800 || true
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog after it, not 800"
+
+# "- Z" on LPT 2: the port list one entry down, taken when it loses the focus.
+click 50 11
+xdotool key Down
+click 27 107
+wait_until 600 trace_holds lpt2_z_step 800 || true
+writes=$(step_writes "$trace" lpt2_z_step)
+[ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog on LPT 2 after it, not 800"
+
+# F1: no help file lies beside the program, and a box over the dialog says
+# so. Under Wine F1 opens that box twice today: told, not failed, until the
+# backend asks for help once.
+xdotool key F1
+boxes_up() { windows_named '^Achsprobe$' 1 && return 1; [ "$found" -ge 2 ]; }
+found=0
+wait_until 120 boxes_up || fail "F1 opened no box over the dialog"
+boxes=0
+while [ "$boxes" -lt 5 ] && ! windows_named '^Achsprobe$' 1; do
+  boxes=$((boxes + 1))
+  xdotool key Return
+  wait_until 120 windows_named '^Achsprobe$' $((found - 1)) || fail "Return did not close the box F1 opened"
+done
+[ "$boxes" -eq 1 ] || echo "wine-e2e: note: F1 opened $boxes boxes, not one" >&2
 
 # A refused count: "abc" in "Schleife", Tab; the box over the dialog bears
 # the program's name. Return closes it and gives the field back, its text
@@ -122,13 +161,17 @@ wait_windows '^Info .*ber Achsprobe$' 0
 
 # Escape ends the program.
 xdotool key Escape
-for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "Escape did not end the program"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_until 300 ended || fail "Escape did not end the program"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/app.log")"
 
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes at exit, not 800"
-grep -q 'lpt1: no write missing' "$trace" || fail "the trace says writes are missing"
-echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds the jog's $writes writes"
+writes=$(step_writes "$trace" lpt2_z_step)
+[ "$writes" -eq 800 ] || fail "the trace holds $writes writes on LPT 2 at exit, not 800"
+for port in lpt1 lpt2; do
+  grep -q "$port: no write missing" "$trace" || fail "the trace says writes of $port are missing"
+done
+echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds each jog's 800 writes"

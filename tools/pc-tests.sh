@@ -49,32 +49,33 @@ writes_by_case() {
 
 # Each case's writes against the table; says what differs.
 check_record() {
-  local record=$1 failed=0 line name lpt1 lpt2 port want got got_list
+  local record=$1 failed=0 line name lpt1 lpt2 port want got got_values want_values index
   for line in "${expected_cases[@]}"; do
     read -r name lpt1 lpt2 <<<"$line"
     for port in 0x378 0x278; do
-      want=$([ "$port" = 0x378 ] && train "$lpt1" || train "$lpt2")
-      got_list=$(writes_by_case "$record" | awk -v name="$name" -v port="$port" \
-        '$1 == name && $2 == port {found = 1; $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit}
+      if [ "$port" = 0x378 ]; then want=$(train "$lpt1"); else want=$(train "$lpt2"); fi
+      got=$(writes_by_case "$record" | awk -v name="$name" -v port="$port" \
+        '$1 == name && $2 == port {found = 1; $1 = ""; $2 = ""; print; exit}
          END {if (!found) print "none"}')
-      if [ "$got_list" = none ]; then
+      if [ "$got" = none ]; then
         echo "linux: $name: not in QEMU's record" >&2
         failed=1
         break
       fi
-      got=$got_list
-      if [ "$got" != "$want" ]; then
-        read -ra got_values <<<"$got"
-        read -ra want_values <<<"$want"
-        local index=0
+      read -ra got_values <<<"$got"
+      read -ra want_values <<<"$want"
+      if [ "${got_values[*]}" != "${want_values[*]}" ]; then
+        index=0
         while [ "$index" -lt ${#want_values[@]} ] && [ "${got_values[index]:-}" = "${want_values[index]}" ]; do
           index=$((index + 1))
         done
         echo "linux: $name: QEMU saw ${#got_values[@]} writes to $port, not ${#want_values[@]};" \
           "the first that differs is write $index: ${got_values[index]:-none}, not ${want_values[index]:-none}" >&2
         failed=1
+      elif [ ${#want_values[@]} -eq 0 ]; then
+        echo "linux: $name: QEMU recorded no write to $port, as it must"
       else
-        echo "linux: $name: $port took $(wc -w <<<"$want") writes, as QEMU recorded them"
+        echo "linux: $name: QEMU recorded the ${#want_values[@]} writes to $port that the case makes"
       fi
     done
   done

@@ -110,10 +110,11 @@ accel=${ACHSPROBE_PC_ACCEL:-tcg}
 echo "pc: booting Debian's kernel $kernel under $accel, ${memory} MB" >&2
 start=$SECONDS
 status=0
-# Drives under QEMU's clock, not the host's: tsc=reliable keeps the guest on
-# its TSC instead of a clock source read through the trace on every call.
+# tsc=reliable keeps the guest on its TSC instead of a clock source read
+# through the trace on every call. The CPU is QEMU's plain qemu64: with "max"
+# (SMAP, PKU) TCG faults Wine's 32-bit iret into a kernel oops.
 nice -n 10 timeout -k 10 "$timeout" qemu-system-x86_64 \
-  -accel "$accel" -cpu max -smp 1 -m "$memory" \
+  -accel "$accel" -cpu qemu64 -smp 1 -m "$memory" \
   -nodefaults -no-user-config -display none -no-reboot -monitor none \
   -kernel "$cache/vmlinuz" -initrd "$cache/initrd.gz" \
   -append "console=ttyS0 quiet panic=-1 tsc=reliable" \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the scripts that run inside the emulated PC share: markers on the
 # debug port, a virtual display, and driving the dialog with X input.
 # Sourced; the caller sets -euo pipefail.
@@ -50,6 +51,7 @@ pc_wait_windows() {
 pc_dialog() {
   pc_dialog_window=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
   xdotool windowactivate --sync "$pc_dialog_window" 2>/dev/null || true
+  # shellcheck disable=SC2034  # set by the eval
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$pc_dialog_window")"
   pc_dialog_width=$WIDTH pc_dialog_height=$HEIGHT

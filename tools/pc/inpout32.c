@@ -29,7 +29,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
         if (length == 0 || length >= MAX_PATH) return FALSE;
         char* dot = strrchr(path, '.');
         if (dot) strcpy(dot, ".log");
-        log_file = fopen(path, "a");
+        log_file = fopen(path, "ab");  /* "\n", not "\r\n" */
         if (!log_file) return FALSE;
         setvbuf(log_file, NULL, _IOLBF, 4096);
     } else if (reason == DLL_PROCESS_DETACH && log_file) {

@@ -77,7 +77,9 @@ run_case() {
   shift
   echo "== $case" >&2
   pc_mark "case $case"
-  "$@" || pc_fail "$case"
+  local before=$pc_failures start=$SECONDS
+  "$@" || [ "$pc_failures" -gt "$before" ] || pc_fail "$case"
+  echo "== $case: $((SECONDS - start)) s" >&2
   [ -n "$app" ] && { kill -9 "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; app=''; }
   pc_mark "end $case"
 }

@@ -16,15 +16,24 @@ export WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
 
 echo "== tests" >&2
 start=$SECONDS
+# Their prefix, booted first: emulated, wineboot takes longer than the test
+# that boots it allows.
+if [ ! -f "$build/wineprefix/system.reg" ]; then
+  WINEPREFIX=$build/wineprefix wine wineboot -i
+  echo "windows: a 32-bit prefix booted in $((SECONDS - start)) s" >&2
+fi
 # The end-to-end run in the tests simulates the port; it runs below with the stand-in.
-ctest --test-dir "$build" -E '^wine_e2e$' --output-on-failure
+failed=0
+ctest --test-dir "$build" -E '^wine_e2e$' --output-on-failure >&2 || failed=1
 echo "windows: tests in $((SECONDS - start)) s" >&2
 
 echo "== end to end with inpout32.dll" >&2
 lpt=/tmp/lpt
 mkdir -p "$lpt"
 cp "$build/Achsprobe.exe" "$dll" "$lpt/"
-WINEPREFIX=$build/wineprefix ACHSPROBE_PORT=auto bash "$here/../wine-e2e.sh" "$lpt/Achsprobe.exe" wine
+start=$SECONDS
+WINEPREFIX=$build/wineprefix ACHSPROBE_PORT=auto bash "$here/../wine-e2e.sh" "$lpt/Achsprobe.exe" wine || failed=1
+echo "windows: end to end in $((SECONDS - start)) s" >&2
 
 # "+ X" on LPT 1 and "- Z" on LPT 2: each step a pulse, then all lines low.
 expected=$(for _ in $(seq 400); do printf '0378 02\n0378 00\n'; done
@@ -36,3 +45,4 @@ if [ "$(cat "$log")" != "$expected" ]; then
   exit 1
 fi
 echo "windows: inpout32.dll took the jogs' 1600 Out32 calls, each to its port with its value"
+exit "$failed"

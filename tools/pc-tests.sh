@@ -69,7 +69,7 @@ check_record() {
         while [ "$index" -lt ${#want_values[@]} ] && [ "${got_values[index]:-}" = "${want_values[index]}" ]; do
           index=$((index + 1))
         done
-        echo "linux: $name: QEMU saw ${#got_values[@]} writes to $port, not ${#want_values[@]};" \
+        echo "linux: $name: QEMU saw ${#got_values[@]} writes to $port (the case makes ${#want_values[@]});" \
           "the first that differs is write $index: ${got_values[index]:-none}, not ${want_values[index]:-none}" >&2
         failed=1
       elif [ ${#want_values[@]} -eq 0 ]; then

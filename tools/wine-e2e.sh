@@ -125,21 +125,6 @@ wait_until 600 trace_holds lpt2_z_step 800 || true
 writes=$(step_writes "$trace" lpt2_z_step)
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog on LPT 2 after it, not 800"
 
-# F1: no help file lies beside the program, and a box over the dialog says
-# so. Under Wine F1 opens that box twice today: told, not failed, until the
-# backend asks for help once.
-xdotool key F1
-boxes_up() { windows_named '^Achsprobe$' 1 && return 1; [ "$found" -ge 2 ]; }
-found=0
-wait_until 120 boxes_up || fail "F1 opened no box over the dialog"
-boxes=0
-while [ "$boxes" -lt 5 ] && ! windows_named '^Achsprobe$' 1; do
-  boxes=$((boxes + 1))
-  xdotool key Return
-  wait_until 120 windows_named '^Achsprobe$' $((found - 1)) || fail "Return did not close the box F1 opened"
-done
-[ "$boxes" -eq 1 ] || echo "wine-e2e: note: F1 opened $boxes boxes, not one" >&2
-
 # A refused count: "abc" in "Schleife", Tab; the box over the dialog bears
 # the program's name. Return closes it and gives the field back, its text
 # selected: what is typed now replaces it.
@@ -159,10 +144,32 @@ wait_windows '^Achsprobe$' 1
 xdotool key Return
 wait_windows '^Info .*ber Achsprobe$' 0
 
-# Escape ends the program.
-xdotool key Escape
+# F1: no help file lies beside the program, and a box over the dialog says
+# so. Then Escape ends the program. Under Wine F1 opens that box twice today,
+# at once or one after the other: each box is closed as it comes (and
+# counted), and Escape is sent again while the dialog is alone and up.
+xdotool key F1
+boxes_up() { windows_named '^Achsprobe$' 1 && return 1; [ "$found" -ge 2 ]; }
+found=0
+wait_until 120 boxes_up || fail "F1 opened no box over the dialog"
 ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_until 300 ended || fail "Escape did not end the program"
+box_or_end() { ended || boxes_up; }
+box_gone() { ! xdotool search --onlyvisible --name '^Achsprobe$' 2>/dev/null | grep -qx "$1"; }
+boxes=0
+end=$((SECONDS + 300))
+until ended; do
+  [ "$SECONDS" -lt "$end" ] || fail "Escape did not end the program"
+  if boxes_up; then
+    boxes=$((boxes + 1))
+    box=$(xdotool search --onlyvisible --name '^Achsprobe$' | grep -vx "$dialog" | tail -n 1)
+    xdotool key Return
+    wait_until 120 box_gone "$box" || fail "Return did not close the box F1 opened"
+  else
+    xdotool key Escape
+    wait_until 5 box_or_end || true
+  fi
+done
+[ "$boxes" -le 1 ] || echo "wine-e2e: note: F1 opened $boxes boxes, not one" >&2
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/app.log")"

@@ -109,26 +109,27 @@ run_case direct-option direct_case
 # LPT 1 held by another process: the program must not wait for it. It tells
 # that the port is busy and simulates it; nothing it jogs reaches the port.
 busy_case() {
-  # The holder shows no window: it only keeps LPT 1 claimed.
+  # The holder shows no window: it only keeps the ports claimed.
   QT_QPA_PLATFORM=offscreen "$program" --port ppdev >/tmp/holder.log 2>&1 &
-  local holder_pid=$!
+  local holder_pid=$! status=0
+  busy_beside_holder || status=$?
+  kill "$holder_pid"
+  wait "$holder_pid" 2>/dev/null || true
+  return "$status"
+}
+busy_beside_holder() {
   local end=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$end" ]; do [ "$(holder parport1)" = ppdev1 ] && break; sleep 0.1; done
+  while [ "$SECONDS" -lt "$end" ]; do [ "$(holder parport0)$(holder parport1)" != nonenone ] && break; sleep 0.1; done
   [ "$(holder parport1)" = ppdev1 ] || { pc_fail "$case: the first program did not claim parport1"; return 1; }
   # Its dialog comes up in seconds once the port is told; waiting for it
   # longer only stops a hang.
   wait_seconds=120 start_program 1 --port ppdev || {
-    grep -q . "/tmp/$case.log" && cat "/tmp/$case.log" >&2
-    echo "$case: the program's kernel stack: $(cat "/proc/$app/wchan" 2>/dev/null)" >&2
-    kill "$holder_pid"
-    wait "$holder_pid" 2>/dev/null || true
+    echo "$case: the program waits in the kernel at: $(cat "/proc/$app/wchan" 2>/dev/null)" >&2
     return 1
   }
   pc_click 77 67
-  pc_wait_trace "$trace" lpt1_x_step 800 || true
+  pc_wait_trace "$trace" lpt1_x_step 800 || return 1
   end_program
-  kill "$holder_pid"
-  wait "$holder_pid" 2>/dev/null || true
 }
 run_case busy busy_case
 

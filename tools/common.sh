@@ -128,7 +128,7 @@ achsprobe_windows_tests() {
 
 # The programs in an emulated PC (tools/pc-tests.sh): the Linux program
 # against the kernel's own parport_pc and ppdev, the 32-bit Windows program
-# under wine32. QEMU without KVM: about N minutes.
+# under wine32. QEMU without KVM: about 10 minutes on a fresh clone.
 achsprobe_pc_tests() {
   ACHSPROBE_BUILD_DIR=${ACHSPROBE_BUILT_IN:-${ACHSPROBE_BUILD_DIR:-}} \
     bash "$(dirname "${BASH_SOURCE[0]}")/pc-tests.sh"

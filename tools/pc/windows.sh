@@ -41,7 +41,7 @@ expected=$(for _ in $(seq 400); do printf '0378 02\n0378 00\n'; done
 log=$lpt/inpout32.log
 if [ "$(cat "$log")" != "$expected" ]; then
   echo "windows: inpout32.dll took $(wc -l <"$log") Out32 calls, not the jogs' 1600; the first that differ:" >&2
-  diff <(echo "$expected") "$log" | head -n 10 >&2
+  diff <(echo "$expected") "$log" | head -n 10 >&2 || true
   exit 1
 fi
 echo "windows: inpout32.dll took the jogs' 1600 Out32 calls, each to its port with its value"

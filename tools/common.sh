@@ -153,6 +153,15 @@ achsprobe_windows_zip() {
   echo "$ACHSPROBE_ZIP: as expected, Achsprobe.exe stripped ($format)" >&2
 }
 
+# Debian's i386 packages (wine32) become installable.
+achsprobe_add_i386() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" dpkg --add-architecture i386
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
 # Cross-builds the Windows build with mingw-w64 into build-win32/ and runs its
 # tests under Wine. Wine runs 32-bit programs only where the kernel runs
 # 32-bit Linux programs; where it does not (ia32_emulation off), the tests
@@ -160,13 +169,9 @@ achsprobe_windows_zip() {
 # the release zip is made from the 32-bit build and checked, and the zip of
 # the build that ran the tests is unpacked and its program driven under Wine.
 achsprobe_windows_tests() {
-  local root sudo=()
+  local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-  fi
+  achsprobe_add_i386
   # The end-to-end test drives the real program on a virtual display.
   achsprobe_install_missing g++-mingw-w64-i686-posix wine wine32:i386 xvfb openbox xdotool unzip
   local build=$root/build-win32 runs32=1 wine=wine
@@ -195,4 +200,12 @@ achsprobe_windows_tests() {
   WINEPREFIX=$build/wineprefix bash "$root/tools/wine-e2e.sh" "$unpacked"/*/Achsprobe.exe "$wine" || status=$?
   rm -rf "$unpacked"
   return $status
+}
+
+# The programs in an emulated PC (tools/pc-tests.sh): the Linux program
+# against the kernel's own parport_pc and ppdev, the 32-bit Windows program
+# under wine32. QEMU without KVM: about 10 minutes on a fresh clone.
+achsprobe_pc_tests() {
+  ACHSPROBE_BUILD_DIR=${ACHSPROBE_BUILT_IN:-${ACHSPROBE_BUILD_DIR:-}} \
+    bash "$(dirname "${BASH_SOURCE[0]}")/pc-tests.sh"
 }

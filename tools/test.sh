@@ -7,6 +7,8 @@
 # for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
 # for Windows, runs those tests under Wine and makes and checks the Windows
 # zip; CI does so unless ACHSPROBE_WINDOWS=0.
+# ACHSPROBE_PC=1 also runs both programs in an emulated PC (tools/pc-tests.sh);
+# CI does so unless ACHSPROBE_PC=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -28,6 +30,14 @@ windows=${ACHSPROBE_WINDOWS:-}
 [ -z "$windows" ] && [ "${CI:-}" = true ] && windows=1
 if [ "$windows" = 1 ]; then
   achsprobe_windows_tests
+fi
+
+# ACHSPROBE_PC=1: the Linux program against the kernel's own ppdev, and the
+# 32-bit Windows program under wine32, in QEMU; in CI too, unless ACHSPROBE_PC=0.
+pc=${ACHSPROBE_PC:-}
+[ -z "$pc" ] && [ "${CI:-}" = true ] && pc=1
+if [ "$pc" = 1 ]; then
+  achsprobe_pc_tests
 fi
 
 fuzz=${ACHSPROBE_FUZZ:-}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real Achsprobe.exe under Wine on a virtual X display and drives it
-# with X input as a user would: a jog, a refused loop count, the info dialog,
-# Escape. The port is simulated and traced; the trace must hold the jog's
-# 800 writes, written when the train was over (not only at exit).
+# with X input as a user would: a jog on each port, a refused loop count, the
+# info dialog, Escape. The port is simulated (or as
+# ACHSPROBE_PORT says) and traced; the trace must hold each jog's 800 writes,
+# written when the train was over (not only at exit).
 #   tools/wine-e2e.sh <Achsprobe.exe> [wine loader]
 # Exit 77 (skipped) when Xvfb, openbox or xdotool is missing.
 # ACHSPROBE_E2E_SCREENSHOT=<png>: the screen once the dialog is up.
@@ -38,35 +39,45 @@ while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# Runs the command until it succeeds, for at most `seconds`. The time-outs
+# only stop a hang: in an emulated PC (tools/pc/windows.sh) Wine starts a
+# program in a minute and a train takes seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+wait_until 120 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
-# Waits until `count` visible windows have a name matching `pattern`. The
-# limits only end a hang: a busy machine may take long.
-patience=${ACHSPROBE_E2E_PATIENCE:-300}
+# Waits until `count` visible windows have a name matching `pattern`.
+windows_named() {
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l || true)
+  [ "$found" -eq "$2" ]
+}
 wait_windows() {
-  local pattern=$1 count=$2 seconds=${3:-$patience} found
-  for _ in $(seq $((seconds * 10))); do
-    found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | wc -l || true)
-    [ "$found" -eq "$count" ] && return 0
-    sleep 0.1
-  done
-  fail "expected $count window(s) named '$pattern', found $found"
+  local found=0
+  wait_until "${3:-120}" windows_named "$1" "$2" || fail "expected $2 window(s) named '$1', found $found"
 }
 
-# The changes of lpt1's x_step in the trace, its value at time 0 left out:
-# one per write of a jog on X.
-x_step_writes() {
-  awk '/\$scope module lpt1/ {inside = 1} /\$upscope/ {inside = 0}
-       inside && $5 == "lpt1_x_step" {id = $4}
+# The entries of one step line in the trace ("lpt1_x_step"): one per write
+# of a jog on that axis and port.
+step_writes() {
+  awk -v signal="$2" '$1 == "$var" && $5 == signal {id = $4}
        /\$enddefinitions/ {body = 1; next}
        /^\$dumpvars/ {initial = 1; next}
        initial && /^\$end/ {initial = 0; next}
        body && !initial && id != "" && ($0 == "0" id || $0 == "1" id) {n++}
        END {print n + 0}' "$1"
 }
+x_step_writes() { step_writes "$1" lpt1_x_step; }
 
 # A prefix of its own: a Wine session that began without this display (the
 # other tests run without one) cannot open windows on it.
@@ -74,15 +85,19 @@ export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
 fi
+# A program that crashes ends, rather than waiting behind Wine's crash dialog.
+if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+fi
 
 trace=$work/trace.vcd
-export ACHSPROBE_PORT=sim ACHSPROBE_TRACE=$trace
+export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace
 start=$SECONDS
 "$wine" "$exe" >"$work/app.log" 2>&1 &
 app=$!
 pids+=("$app")
 
-wait_windows '^Achsprobe$' 1
+wait_windows '^Achsprobe$' 1 600
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 if [ -n "${ACHSPROBE_E2E_SCREENSHOT:-}" ]; then
@@ -97,14 +112,28 @@ click() {
   xdotool mousemove --window "$dialog" $(($1 * WIDTH / 107)) $(($2 * HEIGHT / 157)) click 1
 }
 
+# At least `count` entries of a step line in the trace.
+trace_holds() {
+  [ -f "$trace" ] && [ "$(step_writes "$trace" "$1")" -ge "$2" ]
+}
+ended() { ! kill -0 "$app" 2>/dev/null; }
+jog_over() { trace_holds "$@" || ended; }
+
 # A jog: "+ X". Its trace is in the file once the train is over.
 click 77 67
-for _ in $(seq $((patience * 10))); do
-  [ -f "$trace" ] && [ "$(x_step_writes "$trace")" -ge 800 ] && break
-  sleep 0.1
-done
+wait_until 600 jog_over lpt1_x_step 800 || true
+ended && fail "the program ended during the jog: $(tail -n 5 "$work/app.log")"
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog after it, not 800"
+
+# "- Z" on LPT 2: the port list one entry down, taken when it loses the focus.
+click 50 11
+xdotool key Down
+click 27 107
+wait_until 600 jog_over lpt2_z_step 800 || true
+ended && fail "the program ended during the jog on LPT 2: $(tail -n 5 "$work/app.log")"
+writes=$(step_writes "$trace" lpt2_z_step)
+[ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog on LPT 2 after it, not 800"
 
 # A refused count: "abc" in "Schleife", Tab; the box over the dialog bears
 # the program's name. Return closes it and gives the field back, its text
@@ -125,15 +154,19 @@ wait_windows '^Achsprobe$' 1
 xdotool key Return
 wait_windows '^Info .*ber Achsprobe$' 0
 
-# Escape ends the program.
+# Escape ends the program. (F1 is left out: under Wine it opens its box
+# twice today, and the second box comes at no time one can wait for.)
 xdotool key Escape
-for _ in $(seq $((patience * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "Escape did not end the program"
+wait_until 300 ended || fail "Escape did not end the program"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/app.log")"
 
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes at exit, not 800"
-grep -q 'lpt1: no write missing' "$trace" || fail "the trace says writes are missing"
-echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds the jog's $writes writes"
+writes=$(step_writes "$trace" lpt2_z_step)
+[ "$writes" -eq 800 ] || fail "the trace holds $writes writes on LPT 2 at exit, not 800"
+for port in lpt1 lpt2; do
+  grep -q "$port: no write missing" "$trace" || fail "the trace says writes of $port are missing"
+done
+echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds each jog's 800 writes"

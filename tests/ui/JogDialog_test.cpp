@@ -140,18 +140,29 @@ TEST_F(JogDialogTest, TheKeyboardJogsAFocusedButtonAsAClickWould)
     }
 }
 
-TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
+TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocusAndShowsTheOneDriven)
 {
     struct Case {
         const char* name;
         std::function<void(QComboBox*)> act;
         std::int32_t port;
     };
+    const auto type = [](const char* text) {
+        return [text](QComboBox* list) {
+            list->lineEdit()->selectAll();
+            testsupport::TypeText(text);
+        };
+    };
     const Case cases[] = {
         {"pick LPT 2", [](QComboBox*) { PressKey(Qt::Key_Down); }, 0x278},
         {"pick LPT 1 again", [](QComboBox*) { PressKey(Qt::Key_Up); }, 0x378},
-        {"type other text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText("LPT 3"); }, 0x278},
-        {"type an entry's exact text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText(" LPT 1"); }, 0x378},
+        {"type other text", type("LPT 3"), 0x278},
+        {"type an entry's exact text", type(" LPT 1"), 0x378},
+        {"type an entry's name without its blank", type("LPT 1"), 0x378},
+        {"type an entry's name in small letters, blanks moved", type("lpt2 "), 0x278},
+        {"type LPT 1 in other blanks and case", type(" Lpt1"), 0x378},
+        {"type a name that is no entry's, once blanks are set aside", type("LPT 12"), 0x278},
+        {"empty the field", [](QComboBox* list) { list->lineEdit()->selectAll(); PressKey(Qt::Key_Backspace); }, 0x278},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +170,7 @@ TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
         c.act(PortList());
         PressKey(Qt::Key_Tab);
         EXPECT_EQ(dialog->Jogger().PortAddress(), c.port);
+        EXPECT_EQ(PortList()->currentText(), c.port == 0x378 ? " LPT 1" : " LPT 2");
         testport::Writes().clear();
         testsupport::Click(Button(IDC_PLUS_Z));
         ASSERT_EQ(testport::Writes().size(), 800u);

@@ -405,6 +405,52 @@ TEST_F(JogDialogInputTest, TheWheelTurnsThePortListOnlyWhenItHasTheFocus)
     EXPECT_EQ(dialog->Jogger().PortAddress(), 0x278);
 }
 
+TEST_F(JogDialogInputTest, TheFocusedPushButtonIsDrawnAsTheDefaultOne)
+{
+    // At start "Ende" has the focus, and Space or Enter would end the program: it must look it.
+    const QImage focused = Button(IDCANCEL)->grab().toImage();
+    EXPECT_TRUE(Button(IDCANCEL)->isDefault());
+    Field()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(Button(IDCANCEL)->isDefault()) << "the template has no default button";
+    EXPECT_NE(Button(IDCANCEL)->grab().toImage(), focused);
+    Button(IDC_PLUS_X)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(Button(IDC_PLUS_X)->isDefault());
+    EXPECT_FALSE(Button(IDCANCEL)->isDefault());
+    // Enter still clicks the focused button: a jog, not the end.
+    testport::Writes().clear();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(testport::Writes().size(), 800u);
+    EXPECT_EQ(dialog->GetModalResult(), -1);
+}
+
+TEST_F(JogDialogInputTest, F4AltDownAndAltUpOpenAndCloseTheList)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } kKeys[] = {
+        {"F4", Qt::Key_F4, Qt::NoModifier},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier},
+    };
+    const auto listOpen = [](bool open) {
+        return QTest::qWaitFor([open] { return (QApplication::activePopupWidget() != nullptr) == open; },
+                               testsupport::kPatienceMs);
+    };
+    for (const auto& k : kKeys) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(testsupport::Activate(Window()));
+        PortList()->setFocus(Qt::TabFocusReason);
+        PressKey(k.key, k.modifiers);
+        ASSERT_TRUE(listOpen(true));
+        QTest::keyClick(PortList()->view(), k.key, k.modifiers);
+        EXPECT_TRUE(listOpen(false));
+        EXPECT_EQ(PortList()->currentText(), " LPT 1") << "opening and closing the list picks no other entry";
+        EXPECT_TRUE(Window()->isVisible());
+    }
+}
+
 TEST_F(JogDialogInputTest, EnterAndEscapeInTheOpenListCloseTheListNotTheDialog)
 {
     PortList()->setFocus(Qt::TabFocusReason);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real Achsprobe.exe under Wine on a virtual X display and drives it
-# with X input as a user would: a jog, a refused loop count, the info dialog,
-# Escape. The port is simulated and traced; the trace must hold the jog's
-# 800 writes, written when the train was over (not only at exit).
+# with X input as a user would: a jog, F1, a jog, a refused loop count, the
+# info dialog, Escape. The port is simulated and traced; the trace must hold
+# each jog's 800 writes, written when its train was over (not only at exit).
 #   tools/wine-e2e.sh <Achsprobe.exe> [wine loader]
 # Exit 77 (skipped) when Xvfb, openbox or xdotool is missing.
 # ACHSPROBE_E2E_SCREENSHOT=<png>: the screen once the dialog is up.
@@ -106,6 +106,21 @@ done
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog after it, not 800"
 
+# F1: no help file here, so one box tells so; the dialog takes no input
+# until it closes. The key also reaches the dialog as WM_HELP: a second box
+# would stay behind the first, and the jog below would not run.
+xdotool key F1
+wait_windows '^Achsprobe$' 2
+xdotool key Return
+wait_windows '^Achsprobe$' 1
+click 77 67
+for _ in $(seq $((patience * 10))); do
+  [ "$(x_step_writes "$trace")" -ge 1600 ] && break
+  sleep 0.1
+done
+writes=$(x_step_writes "$trace")
+[ "$writes" -eq 1600 ] || fail "after the help's box, the trace holds $writes writes, not 1600"
+
 # A refused count: "abc" in "Schleife", Tab; the box over the dialog bears
 # the program's name. Return closes it and gives the field back, its text
 # selected: what is typed now replaces it.
@@ -134,6 +149,6 @@ wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with $status: $(cat "$work/app.log")"
 
 writes=$(x_step_writes "$trace")
-[ "$writes" -eq 800 ] || fail "the trace holds $writes writes at exit, not 800"
+[ "$writes" -eq 1600 ] || fail "the trace holds $writes writes at exit, not 1600"
 grep -q 'lpt1: no write missing' "$trace" || fail "the trace says writes are missing"
-echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds the jog's $writes writes"
+echo "wine-e2e: passed in $((SECONDS - start)) s; the trace holds the jogs' $writes writes"

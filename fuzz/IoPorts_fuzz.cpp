@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (range.last < range.first) std::abort();
     }
     // Whatever the list says, the mainboard's own chips are never written.
-    if (base < port::kLowestBase && !port::WhyNotDirect(base, false, ranges)) std::abort();
+    if (base < port::kLowestBase && !port::WhyNotDirect(base, false, ranges, {})) std::abort();
     return 0;
 }

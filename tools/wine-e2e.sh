@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real Achsprobe.exe under Wine on a virtual X display and drives it
-# with X input as a user would: a jog on each port, a refused loop count, the
-# info dialog, Escape. The port is simulated (or as
+# with X input as a user would: a jog on LPT 1, F1, a jog on LPT 2, a refused
+# loop count, the info dialog, Escape. The port is simulated (or as
 # ACHSPROBE_PORT says) and traced; the trace must hold each jog's 800 writes,
 # written when the train was over (not only at exit).
 #   tools/wine-e2e.sh <Achsprobe.exe> [wine loader]
@@ -125,6 +125,14 @@ wait_until 600 jog_over lpt1_x_step 800 || true
 ended && fail "the program ended during the jog: $(tail -n 5 "$work/app.log")"
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog after it, not 800"
+
+# F1: no help file here, so one box tells so; the dialog takes no input
+# until it closes. The key also reaches the dialog as WM_HELP: a second box
+# would stay behind the first, and the jog below would not run.
+xdotool key F1
+wait_windows '^Achsprobe$' 2
+xdotool key Return
+wait_windows '^Achsprobe$' 1
 
 # "- Z" on LPT 2: the port list one entry down, taken when it loses the focus.
 click 50 11

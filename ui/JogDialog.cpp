@@ -1,6 +1,9 @@
 #include "ui/JogDialog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <string>
 
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CMenu.h"
@@ -12,6 +15,30 @@
 
 namespace {
 constexpr const char* kPortNames[] = {" LPT 1", " LPT 2"};
+constexpr int kNoEntryPort = 1;
+
+// The text with its blanks dropped and its letters in one case: what the
+// user means by a port's name.
+std::string NameKey(const char* text)
+{
+    std::string key;
+    for (const char* c = text; *c; ++c) {
+        if (std::isspace(static_cast<unsigned char>(*c))) continue;
+        key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return key;
+}
+
+// The entry the typed text names; any other text means no entry, which
+// drives LPT 2.
+int PortEntryNamedBy(const char* text)
+{
+    const std::string key = NameKey(text);
+    for (int index = 0; index < 2; ++index) {
+        if (key == NameKey(kPortNames[index])) return index;
+    }
+    return kNoEntryPort;
+}
 }
 
 CJogDialog::CJogDialog(CWnd* pParent)
@@ -149,7 +176,14 @@ void CJogDialog::OnLoopCountKillFocus()
     UpdateLoopCountTip();
 }
 
-void CJogDialog::OnPortListKillFocus() { m_jogger.SelectPort(m_portList.GetCurSel()); }
+void CJogDialog::OnPortListKillFocus()
+{
+    // The list shows the port that is driven, whatever was typed.
+    int entry = m_portList.GetCurSel();
+    if (entry < 0) entry = PortEntryNamedBy(m_portList.GetWindowText());
+    m_portList.SetCurSel(entry);
+    m_jogger.SelectPort(entry);
+}
 
 void CJogDialog::OnInfo() { ShowInfoDialog(); }
 

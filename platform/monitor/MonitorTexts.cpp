@@ -154,8 +154,20 @@ QString Spacing(const SpanFigures& spacing)
 
 QString Interruption(const SpanFigures& spacing)
 {
+    // Step inputs of common drivers want a pulse and a pause of at least
+    // 1 to 2.5 µs: below the upper figure many of them count no step.
+    constexpr double kDriverMinimumNs = 2500;
+    // Ten edges are five steps that came late at this rate.
     constexpr double kStall = 10;
-    if (spacing.count == 0 || spacing.median <= 0 || spacing.maximum <= kStall * spacing.median) return {};
+    // A rotor rides through a pause shorter than its own settling after a
+    // step (some ms for small motors); a busy host's sub-millisecond stalls
+    // stay below.
+    constexpr double kStallFloorNs = 2e6;
+    if (spacing.count == 0) return {};
+    if (spacing.median < kDriverMinimumNs)
+        return QStringLiteral("Flanken kürzer als ") + Time(kDriverMinimumNs)
+            + QStringLiteral(": viele Treiber erkennen diese Schritte nicht");
+    if (spacing.maximum <= kStall * spacing.median || spacing.maximum <= kStallFloorNs) return {};
     return QStringLiteral("Die Fahrt wurde unterbrochen: längste Lücke ") + Time(spacing.maximum)
         + QStringLiteral(" bei ") + Time(spacing.median) + QStringLiteral(" je Flanke");
 }

@@ -55,8 +55,10 @@ QString StepRate(double stepsPerSecond);
 QString Realtime(const std::optional<realtime::TrainRun>& run);
 // "Median 59,0 µs · p99 61,2 µs · max. 4,20 ms"
 QString Spacing(const SpanFigures& spacing);
-// A plain warning when the longest gap is more than ten times the median
-// one: the motor stalled there. Empty otherwise.
+// A plain warning when a driver would not follow the train as meant: its
+// edges come faster than many drivers take, or its longest gap is more than
+// ten median edges and more than 2 ms, so the motor stalled there. Empty
+// otherwise.
 QString Interruption(const SpanFigures& spacing);
 
 }  // namespace port::monitor_texts

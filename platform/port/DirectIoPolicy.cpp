@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <fstream>
 #include <string_view>
 
 #include "platform/port/KernelParports.h"
@@ -31,6 +33,35 @@ bool IsPciFunction(std::string_view name)
     return true;
 }
 
+// A card's function holds a parallel port only in the classes made for one:
+// parallel (0x0701), and the serial (0x0700), multiport serial (0x0702) and
+// other communication (0x0780) kinds that multi-I/O cards with serial and
+// parallel ports on one function report. An unclaimed window of an SMBus or
+// IDE function is a chip that a write could upset.
+bool MayHoldPortClass(std::uint32_t classCode)
+{
+    switch (classCode >> 8) {
+    case 0x0700:
+    case 0x0701:
+    case 0x0702:
+    case 0x0780: return true;
+    default: return false;
+    }
+}
+
+std::optional<std::uint32_t> PciClass(const std::filesystem::path& pciDevices, const std::string& function)
+{
+    std::ifstream in(pciDevices / function / kPciClassFile);
+    std::string text;
+    if (!(in >> text) || text.size() != 8 || text.compare(0, 2, "0x") != 0) return std::nullopt;
+    std::uint32_t value = 0;
+    const char* first = text.data() + 2;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value, 16);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
 bool IsParport(std::string_view name) { return StartsWith(name, kParportProcPrefix); }
 
 // What may hold a port: the buses and cards it sits behind, or the port itself.
@@ -42,7 +73,8 @@ bool MayHoldPort(std::string_view name)
 }  // namespace
 
 std::optional<std::string> WhyNotDirect(std::uint16_t base, bool kernelListsPort,
-                                        const std::optional<std::vector<IoRange>>& ioports)
+                                        const std::optional<std::vector<IoRange>>& ioports,
+                                        const std::filesystem::path& pciDevices)
 {
     if (base < kLowestBase) return texts::BelowPortRange(base);
     if (std::find(kLegacyBases.begin(), kLegacyBases.end(), base) != kLegacyBases.end()) return std::nullopt;
@@ -54,19 +86,28 @@ std::optional<std::string> WhyNotDirect(std::uint16_t base, bool kernelListsPort
 
     const std::uint32_t from = base;
     const std::uint32_t to = base + kRegisterSpan - 1;
-    bool inCard = false;
+    bool inParport = false;
+    const IoRange* function = nullptr;
     for (const IoRange& range : *ioports) {
         if (!range.Overlaps(from, to)) continue;
         if (!MayHoldPort(range.name)) return texts::ClaimedByOther(base, range.first, range.last, range.name);
-        if (IsParport(range.name) || IsPciFunction(range.name)) inCard = inCard || range.Contains(from, to);
+        if (!range.Contains(from, to)) continue;
+        if (IsParport(range.name)) inParport = true;
+        if (IsPciFunction(range.name)) function = &range;
     }
-    if (!inCard) return texts::NotAPortRange(base);
+    // A port the kernel drives is one, whatever its card says of itself.
+    if (inParport) return std::nullopt;
+    if (!function) return texts::NotAPortRange(base);
+    const std::optional<std::uint32_t> classCode = PciClass(pciDevices, function->name);
+    if (!classCode) return texts::PciClassUnreadable(function->name);
+    if (!MayHoldPortClass(*classCode)) return texts::NotAPortFunction(base, function->name, *classCode);
     return std::nullopt;
 }
 
 std::optional<std::string> WhyNotDirect(std::uint16_t base, const std::filesystem::path& procRoot)
 {
-    return WhyNotDirect(base, FindKernelParport(procRoot, base).has_value(), ReadIoPorts(procRoot));
+    return WhyNotDirect(base, FindKernelParport(procRoot, base).has_value(), ReadIoPorts(procRoot),
+                        procRoot.parent_path() / kPciDevicesDir);
 }
 
 }  // namespace port

@@ -16,11 +16,13 @@ namespace port {
 // kernel lists, or an unclaimed range inside a PCI card's I/O window.
 
 // Why the port at base must not be written directly, in German, short;
-// nullopt when it may be. ioports is the kernel's list, nullopt if unreadable.
+// nullopt when it may be. ioports is the kernel's list, nullopt if unreadable;
+// pciDevices the folder of the kernel's PCI functions with their classes.
 std::optional<std::string> WhyNotDirect(std::uint16_t base, bool kernelListsPort,
-                                        const std::optional<std::vector<IoRange>>& ioports);
+                                        const std::optional<std::vector<IoRange>>& ioports,
+                                        const std::filesystem::path& pciDevices);
 
-// The same, from the lists below the proc root.
+// The same, from the lists below the proc root and the PCI functions beside it.
 std::optional<std::string> WhyNotDirect(std::uint16_t base, const std::filesystem::path& procRoot);
 
 }  // namespace port

@@ -20,6 +20,11 @@ inline constexpr const char* kBaseAddrFile = "base-addr";
 // every range reads 0000-0000.
 inline constexpr const char* kIoPortsFile = "ioports";
 
+// The kernel's PCI functions beside the proc root ("/sys" beside "/proc"),
+// each with its class code: "0x070101".
+inline constexpr const char* kPciDevicesDir = "sys/bus/pci/devices";
+inline constexpr const char* kPciClassFile = "class";
+
 // ppdev names port N /dev/parportN, a character device of this major number.
 inline constexpr const char* kPpdevPrefix = "/dev/parport";
 inline constexpr unsigned kPpdevMajor = 99;

@@ -303,6 +303,19 @@ std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_
     return HexAddress(base) + " gehört zu „" + owner + "“ (" + range + " laut /proc/ioports)";
 }
 
+std::string NotAPortFunction(std::uint16_t base, const std::string& function, std::uint32_t classCode)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%06x", static_cast<unsigned>(classCode));
+    return HexAddress(base) + " gehört zu „" + function + "“, einer PCI-Funktion der Klasse " + code
+        + " laut /sys/bus/pci/devices, die keine Parallelschnittstelle trägt";
+}
+
+std::string PciClassUnreadable(const std::string& function)
+{
+    return "/sys/bus/pci/devices/" + function + "/class ist nicht lesbar, die Adresse lässt sich nicht prüfen";
+}
+
 std::string NotAPortRange(std::uint16_t base)
 {
     return HexAddress(base)

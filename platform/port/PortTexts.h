@@ -95,5 +95,7 @@ std::string IoPortsUnreadable();
 std::string IoPortsHidden();
 std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner);
 std::string NotAPortRange(std::uint16_t base);
+std::string NotAPortFunction(std::uint16_t base, const std::string& function, std::uint32_t classCode);
+std::string PciClassUnreadable(const std::string& function);
 
 }  // namespace port::texts

@@ -31,15 +31,16 @@ std::vector<port::WriteRecord> Edges(const std::vector<std::uint64_t>& gaps)
     return records;
 }
 
-std::vector<std::uint64_t> EvenWith(std::uint64_t gap)
+std::vector<std::uint64_t> EvenWith(std::uint64_t gap, std::uint64_t edge = 59000)
 {
-    std::vector<std::uint64_t> gaps(199, 59000);
+    std::vector<std::uint64_t> gaps(199, edge);
     gaps.insert(gaps.begin() + 100, gap);
     return gaps;
 }
 
-TEST(MonitorTexts, TheSpacingAndAWarningWhereTheTrainStalled)
+TEST(MonitorTexts, TheSpacingAndAWarningWhereADriverWouldNotFollowTheTrain)
 {
+    const char* const kTooShort = "Flanken kürzer als 2,50 µs: viele Treiber erkennen diese Schritte nicht";
     const struct {
         const char* name;
         std::vector<port::WriteRecord> records;
@@ -49,12 +50,21 @@ TEST(MonitorTexts, TheSpacingAndAWarningWhereTheTrainStalled)
         {"even", Edges(EvenWith(59000)), "Median 59,0 µs · p99 59,0 µs · max. 59,0 µs", ""},
         {"one preemption of 4.2 ms", Edges(EvenWith(4'200'000)), "Median 59,0 µs · p99 59,0 µs · max. 4,20 ms",
          "Die Fahrt wurde unterbrochen: längste Lücke 4,20 ms bei 59,0 µs je Flanke"},
-        {"ten times the median is no stall yet", Edges(EvenWith(590'000)),
-         "Median 59,0 µs · p99 59,0 µs · max. 590 µs", ""},
-        {"just over ten times is", Edges(EvenWith(591'000)), "Median 59,0 µs · p99 59,0 µs · max. 591 µs",
-         "Die Fahrt wurde unterbrochen: längste Lücke 591 µs bei 59,0 µs je Flanke"},
-        {"a clock too coarse for the edges tells no stall", Edges({0, 0, 0, 1000, 0}),
-         "Median 0,000 µs · p99 1,00 µs · max. 1,00 µs", ""},
+        {"a host stall of 0.8 ms is many edges but no stall of the motor", Edges(EvenWith(800'000)),
+         "Median 59,0 µs · p99 59,0 µs · max. 800 µs", ""},
+        {"2 ms is not yet a stall", Edges(EvenWith(2'000'000)), "Median 59,0 µs · p99 59,0 µs · max. 2,00 ms", ""},
+        {"just over 2 ms is", Edges(EvenWith(2'010'000)), "Median 59,0 µs · p99 59,0 µs · max. 2,01 ms",
+         "Die Fahrt wurde unterbrochen: längste Lücke 2,01 ms bei 59,0 µs je Flanke"},
+        {"slow steps: ten times the median is no stall yet", Edges(EvenWith(10'000'000, 1'000'000)),
+         "Median 1,00 ms · p99 1,00 ms · max. 10,0 ms", ""},
+        {"slow steps: just over ten times is", Edges(EvenWith(10'100'000, 1'000'000)),
+         "Median 1,00 ms · p99 1,00 ms · max. 10,1 ms",
+         "Die Fahrt wurde unterbrochen: längste Lücke 10,1 ms bei 1,00 ms je Flanke"},
+        {"edges of the driver minimum", Edges(EvenWith(2500, 2500)), "Median 2,50 µs · p99 2,50 µs · max. 2,50 µs", ""},
+        {"edges shorter than drivers take, a stall or not", Edges(EvenWith(4'200'000, 300)),
+         "Median 0,300 µs · p99 0,300 µs · max. 4,20 ms", kTooShort},
+        {"edges a coarse clock cannot part are short ones", Edges({0, 0, 0, 1000, 0}),
+         "Median 0,000 µs · p99 1,00 µs · max. 1,00 µs", kTooShort},
         {"one write: no spacing", Edges({}), "–", ""},
     };
     for (const auto& c : kCases) {

@@ -1,5 +1,6 @@
 // Where direct I/O may go: a table of bases against one machine's list of
-// claimed I/O ranges, with the reason the user reads for each refusal.
+// claimed I/O ranges and the classes of its PCI functions, with the reason
+// the user reads for each refusal.
 
 #include <cstdint>
 #include <optional>
@@ -9,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/port/DirectIoPolicy.h"
+#include "tests/support/FakeProcTree.h"
 
 namespace {
 
-// A PC with an onboard port at 0x378 and a PCIe card with a serial port,
-// an unclaimed window and a parallel port the kernel drives.
+// A PC with an onboard port at 0x378, a PCIe card with a serial port, an
+// unclaimed window and a parallel port the kernel drives, and functions
+// whose drivers are not loaded: a multi-I/O card, an SMBus and an IDE
+// controller, and one whose class cannot be read.
 const char* const kIoPorts =
     "0000-0cf7 : PCI Bus 0000:00\n"
     "  0000-001f : dma1\n"
@@ -32,7 +36,29 @@ const char* const kIoPorts =
     "    d020-d027 : 0000:03:00.1\n"
     "      d020-d022 : parport1\n"
     "  e000-e01f : 0000:00:1f.4\n"
-    "    e000-e01f : i801_smbus\n";
+    "    e000-e01f : i801_smbus\n"
+    "  e100-e11f : 0000:00:1f.3\n"
+    "  e200-e20f : 0000:00:1f.1\n"
+    "  e300-e307 : 0000:04:00.0\n"
+    "  e400-e407 : 0000:05:00.0\n"
+    "  e500-e507 : 0000:06:00.0\n"
+    "  e600-e607 : 0000:07:00.0\n";
+
+// Each function's class file, as the kernel writes it.
+const struct {
+    const char* function;
+    const char* classText;
+} kPciFunctions[] = {
+    {"0000:03:00.0", "0x070002\n"},  // serial and parallel on one function
+    {"0000:03:00.1", "0x0c0500\n"},  // claims to be an SMBus, yet the kernel drives a parport there
+    {"0000:00:1f.4", "0x0c0500\n"},
+    {"0000:00:1f.3", "0x0c0500\n"},  // SMBus, driver not loaded
+    {"0000:00:1f.1", "0x01018a\n"},  // IDE, driver not loaded
+    {"0000:04:00.0", "0x070101\n"},  // parallel, bidirectional
+    {"0000:05:00.0", "0x078000\n"},  // other communication: a multi-I/O card
+    {"0000:06:00.0", "0x070200\n"},  // multiport serial
+    {"0000:07:00.0", "0x0703\n"},    // cut short
+};
 
 // What a process that may not administer the system reads.
 const char* const kHiddenIoPorts =
@@ -42,6 +68,8 @@ const char* const kHiddenIoPorts =
 
 TEST(DirectIoPolicy, OnlyWhereAParallelPortCanBe)
 {
+    FakeProcTree sysfs;
+    for (const auto& each : kPciFunctions) sysfs.AddPciFunction(each.function, each.classText);
     const std::optional<std::vector<port::IoRange>> listed = port::ParseIoPorts(kIoPorts);
     const std::optional<std::vector<port::IoRange>> hidden = port::ParseIoPorts(kHiddenIoPorts);
     const std::optional<std::vector<port::IoRange>> unreadable;
@@ -74,12 +102,24 @@ TEST(DirectIoPolicy, OnlyWhereAParallelPortCanBe)
         {"LPT 2, listed or not", 0x278, false, unreadable, std::nullopt},
         {"the monochrome card's port", 0x3bc, false, hidden, std::nullopt},
         {"a port the kernel lists", 0x4000, true, unreadable, std::nullopt},
-        {"unclaimed window of a card", 0xd010, false, listed, std::nullopt},
+        {"unclaimed window of a serial-and-parallel card", 0xd010, false, listed, std::nullopt},
         {"a card's port the kernel drives", 0xd020, false, listed, std::nullopt},
+        {"unclaimed parallel function", 0xe300, false, listed, std::nullopt},
+        {"unclaimed multi-I/O function", 0xe400, false, listed, std::nullopt},
+        {"unclaimed multiport serial function", 0xe500, false, listed, std::nullopt},
+        {"SMBus whose driver is not loaded", 0xe100, false, listed,
+         "0xe100 gehört zu „0000:00:1f.3“, einer PCI-Funktion der Klasse 0x0c0500 laut /sys/bus/pci/devices, "
+         "die keine Parallelschnittstelle trägt"},
+        {"IDE whose driver is not loaded", 0xe200, false, listed,
+         "0xe200 gehört zu „0000:00:1f.1“, einer PCI-Funktion der Klasse 0x01018a laut /sys/bus/pci/devices, "
+         "die keine Parallelschnittstelle trägt"},
+        {"class file cut short", 0xe600, false, listed,
+         "/sys/bus/pci/devices/0000:07:00.0/class ist nicht lesbar, die Adresse lässt sich nicht prüfen"},
     };
     for (const auto& each : kCases) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(port::WhyNotDirect(each.base, each.kernelListsPort, each.ioports), each.refusal);
+        EXPECT_EQ(port::WhyNotDirect(each.base, each.kernelListsPort, each.ioports, sysfs.PciDevices()),
+                  each.refusal);
     }
 }
 

@@ -223,6 +223,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         FakeProcTree proc;
         for (const auto& [number, baseAddr] : choice.parports) proc.AddParport(number, baseAddr);
         if (choice.ioports) proc.SetIoPorts(choice.ioports);
+        proc.AddPciFunction("0000:03:00.0", "0x070101\n");  // the card of kCardIoPorts: a parallel port
         if (choice.holder) proc.SetHolder(0, choice.holder);
         ReportCapture reports;
         // The previous case's device is released before the fake kernel starts over.

@@ -11,7 +11,8 @@ FakeProcTree::FakeProcTree()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "achsprobe-proc-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + " failed");
-    m_root = pattern;
+    m_top = pattern;
+    m_root = m_top / "proc";
     // The kernel always has this folder beside the ports.
     std::filesystem::create_directories(m_root / port::kParportProcDir / "default");
 }
@@ -19,7 +20,7 @@ FakeProcTree::FakeProcTree()
 FakeProcTree::~FakeProcTree()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
+    std::filesystem::remove_all(m_top, ignored);
 }
 
 void FakeProcTree::AddParport(int number, const std::string& baseAddr)
@@ -41,3 +42,12 @@ void FakeProcTree::SetIoPorts(const std::string& text)
 {
     std::ofstream(m_root / port::kIoPortsFile) << text;
 }
+
+void FakeProcTree::AddPciFunction(const std::string& function, const std::string& classText)
+{
+    const auto folder = PciDevices() / function;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / port::kPciClassFile) << classText;
+}
+
+std::filesystem::path FakeProcTree::PciDevices() const { return m_top / port::kPciDevicesDir; }

@@ -4,7 +4,8 @@
 #include <string>
 
 // A proc root in a temporary folder, holding only the kernel's parallel
-// ports that a test adds. Removed with the object.
+// ports that a test adds, and the PCI functions of a sysfs beside it.
+// Removed with the object.
 class FakeProcTree {
 public:
     FakeProcTree();
@@ -18,9 +19,13 @@ public:
     void SetHolder(int number, const std::string& holder);
     // The kernel's list of claimed I/O ranges, as /proc/ioports shows it.
     void SetIoPorts(const std::string& text);
+    // A PCI function ("0000:03:00.0") with its class file's text ("0x070101\n").
+    void AddPciFunction(const std::string& function, const std::string& classText);
 
     const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path PciDevices() const;
 
 private:
+    std::filesystem::path m_top;
     std::filesystem::path m_root;
 };

@@ -142,18 +142,29 @@ TEST_F(JogDialogTest, TheKeyboardJogsAFocusedButtonAsAClickWould)
     }
 }
 
-TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
+TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocusAndShowsTheOneDriven)
 {
     struct Case {
         const char* name;
         std::function<void(QComboBox*)> act;
         std::int32_t port;
     };
+    const auto type = [](const char* text) {
+        return [text](QComboBox* list) {
+            list->lineEdit()->selectAll();
+            testsupport::TypeText(text);
+        };
+    };
     const Case cases[] = {
         {"pick LPT 2", [](QComboBox*) { PressKey(Qt::Key_Down); }, 0x278},
         {"pick LPT 1 again", [](QComboBox*) { PressKey(Qt::Key_Up); }, 0x378},
-        {"type other text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText("LPT 3"); }, 0x278},
-        {"type an entry's exact text", [](QComboBox* list) { list->lineEdit()->selectAll(); testsupport::TypeText(" LPT 1"); }, 0x378},
+        {"type other text", type("LPT 3"), 0x278},
+        {"type an entry's exact text", type(" LPT 1"), 0x378},
+        {"type an entry's name without its blank", type("LPT 1"), 0x378},
+        {"type an entry's name in small letters, blanks moved", type("lpt2 "), 0x278},
+        {"type LPT 1 in other blanks and case", type(" Lpt1"), 0x378},
+        {"type a name that is no entry's, once blanks are set aside", type("LPT 12"), 0x278},
+        {"empty the field", [](QComboBox* list) { list->lineEdit()->selectAll(); PressKey(Qt::Key_Backspace); }, 0x278},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +172,7 @@ TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocus)
         c.act(PortList());
         PressKey(Qt::Key_Tab);
         EXPECT_EQ(dialog->Jogger().PortAddress(), c.port);
+        EXPECT_EQ(PortList()->currentText(), c.port == 0x378 ? " LPT 1" : " LPT 2");
         testport::Writes().clear();
         testsupport::Click(Button(IDC_PLUS_Z));
         ASSERT_EQ(testport::Writes().size(), 800u);
@@ -435,6 +447,52 @@ TEST_F(JogDialogInputTest, TheWheelTurnsThePortListOnlyWhenItHasTheFocus)
     EXPECT_EQ(PortList()->currentText(), " LPT 2");
     PressKey(Qt::Key_Tab);
     EXPECT_EQ(dialog->Jogger().PortAddress(), 0x278);
+}
+
+TEST_F(JogDialogInputTest, TheFocusedPushButtonIsDrawnAsTheDefaultOne)
+{
+    // At start "Ende" has the focus, and Space or Enter would end the program: it must look it.
+    const QImage focused = Button(IDCANCEL)->grab().toImage();
+    EXPECT_TRUE(Button(IDCANCEL)->isDefault());
+    Field()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(Button(IDCANCEL)->isDefault()) << "the template has no default button";
+    EXPECT_NE(Button(IDCANCEL)->grab().toImage(), focused);
+    Button(IDC_PLUS_X)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(Button(IDC_PLUS_X)->isDefault());
+    EXPECT_FALSE(Button(IDCANCEL)->isDefault());
+    // Enter still clicks the focused button: a jog, not the end.
+    testport::Writes().clear();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(testport::Writes().size(), 800u);
+    EXPECT_EQ(dialog->GetModalResult(), -1);
+}
+
+TEST_F(JogDialogInputTest, F4AltDownAndAltUpOpenAndCloseTheList)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } kKeys[] = {
+        {"F4", Qt::Key_F4, Qt::NoModifier},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier},
+    };
+    const auto listOpen = [](bool open) {
+        return QTest::qWaitFor([open] { return (QApplication::activePopupWidget() != nullptr) == open; },
+                               testsupport::kPatienceMs);
+    };
+    for (const auto& k : kKeys) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(testsupport::Activate(Window()));
+        PortList()->setFocus(Qt::TabFocusReason);
+        PressKey(k.key, k.modifiers);
+        ASSERT_TRUE(listOpen(true));
+        QTest::keyClick(PortList()->view(), k.key, k.modifiers);
+        EXPECT_TRUE(listOpen(false));
+        EXPECT_EQ(PortList()->currentText(), " LPT 1") << "opening and closing the list picks no other entry";
+        EXPECT_TRUE(Window()->isVisible());
+    }
 }
 
 TEST_F(JogDialogInputTest, EnterAndEscapeInTheOpenListCloseTheListNotTheDialog)

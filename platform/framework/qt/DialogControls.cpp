@@ -31,8 +31,10 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, const BaseUnits&
     QWidget* control = nullptr;
     if (IsClass(item, CLASS_ORD_BUTTON)) {
         auto* button = new QPushButton(Text(item.title), parent);
-        // Enter is the dialog's to handle: no button becomes default by itself.
-        button->setAutoDefault(false);
+        // The focused push button is drawn as the default one, and the
+        // template's default button again once the focus is elsewhere; Enter
+        // is still the dialog's to handle (DialogWindow), not Qt's.
+        button->setAutoDefault(true);
         button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         control = button;
     } else if (IsClass(item, CLASS_ORD_EDIT)) {

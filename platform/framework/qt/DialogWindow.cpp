@@ -1,5 +1,6 @@
 #include "platform/framework/qt/DialogWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -81,6 +82,8 @@ void DialogWindow::WatchControl(QWidget* control)
 {
     control->installEventFilter(this);
     for (QWidget* child : control->findChildren<QWidget*>()) child->installEventFilter(this);
+    // The open list is made on demand: watch it from the start.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) combo->view()->installEventFilter(this);
 }
 
 QWidget* DialogWindow::Control(int id) const
@@ -190,6 +193,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
         if (!HasFocusWithin(watched)) return true;
         break;
     case QEvent::KeyPress:
+        if (SendAltUpAsAltDown(watched, static_cast<QKeyEvent*>(event))) return true;
         // A control's own popup, such as the open list of a combo box,
         // takes Enter and Escape itself.
         if (static_cast<QWidget*>(watched)->window() != this) break;
@@ -209,6 +213,21 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::SendAltUpAsAltDown(QObject* watched, const QKeyEvent* event)
+{
+    // Alt+Up opens and closes a combo box's list as F4 and Alt+Down do; Qt
+    // takes it for a move to the entry above, and its open list ignores it.
+    if (event->key() != Qt::Key_Up || (event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+    QComboBox* combo = nullptr;
+    for (QObject* object = watched; object && !combo; object = object->parent()) combo = qobject_cast<QComboBox*>(object);
+    if (!combo || IdOf(combo) == 0) return false;
+    QWidget* receiver = combo;
+    if (combo->view()->isVisible()) receiver = combo->view();
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, event->modifiers());
+    QApplication::sendEvent(receiver, &altDown);
+    return true;
 }
 
 bool DialogWindow::HasFocusWithin(const QObject* watched) const

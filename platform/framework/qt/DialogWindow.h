@@ -42,6 +42,7 @@ private:
     bool HandleDialogKey(QKeyEvent* event, QWidget* focus);
     // Whether the focus is in the control that `watched` is or belongs to.
     bool HasFocusWithin(const QObject* watched) const;
+    bool SendAltUpAsAltDown(QObject* watched, const QKeyEvent* event);
     // Where a menu opened from the keyboard appears: under the widget, or
     // at the dialog's top left corner.
     QPoint MenuPositionFor(const QWidget* widget) const;

@@ -66,7 +66,12 @@ public:
     void HideWindow(HWND window) override { Widget(window)->hide(); }
     void ActivateWindow(HWND window) override { Widget(window)->activateWindow(); }
     void SetFocus(HWND window) override { Widget(window)->setFocus(Qt::OtherFocusReason); }
-    std::string GetWindowText(HWND window) override { return Widget(window)->windowTitle().toStdString(); }
+    std::string GetWindowText(HWND window) override
+    {
+        // As for the system's controls: a combo box's text is its field's.
+        if (const QComboBox* combo = Combo(window); combo && combo->isEditable()) return combo->currentText().toStdString();
+        return Widget(window)->windowTitle().toStdString();
+    }
     void SetWindowText(HWND window, const char* text) override
     {
         Widget(window)->setWindowTitle(QString::fromUtf8(text));

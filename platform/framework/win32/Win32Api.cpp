@@ -105,9 +105,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return data->painted ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<INT_PTR>(data->sink.DragIcon());
-    case WM_HELP:
-        data->sink.Command(0xE146, 0, nullptr);   // ID_HELP
-        return TRUE;
     case kRefocus: {
         HWND control = reinterpret_cast<HWND>(wParam);
         if (IsWindow(control)) SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
@@ -129,6 +126,10 @@ bool PreTranslate(HWND dialog, DialogData& data, const MSG& msg)
     switch (msg.message) {
     case WM_KEYDOWN:
         data.swallowClick = false;
+        // F1 is the Help command here, once. The system also turns the same
+        // key into a WM_HELP, which reaches the dialog while the help's box
+        // runs (and a box passes its own F1 to its owner): the dialog leaves
+        // WM_HELP alone, or one key would open a box per path.
         if (msg.wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
             data.sink.Command(0xE146, 0, nullptr);   // ID_HELP
             return true;

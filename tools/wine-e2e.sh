@@ -162,8 +162,7 @@ wait_windows '^Achsprobe$' 1
 xdotool key Return
 wait_windows '^Info .*ber Achsprobe$' 0
 
-# Escape ends the program. (F1 is left out: under Wine it opens its box
-# twice today, and the second box comes at no time one can wait for.)
+# Escape ends the program.
 xdotool key Escape
 wait_until 300 ended || fail "Escape did not end the program"
 status=0

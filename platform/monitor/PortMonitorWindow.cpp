@@ -313,7 +313,9 @@ QSize CPortMonitorWindow::WantedSize()
     widest.ports = m_shown.ports;
     const MonitorView shown = m_shown;
     Show(widest);
-    const QSize content = m_pScroll->widget()->sizeHint();
+    // Where the screen has room, wide enough for the picture to show the train's pulses.
+    constexpr int kPictureRoom = 560;
+    const QSize content = m_pScroll->widget()->sizeHint().expandedTo(QSize(kPictureRoom, 0));
     Show(shown);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int buttons = m_pSave->sizeHint().height() + 12;

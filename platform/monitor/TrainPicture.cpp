@@ -101,7 +101,8 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
-    const QRect plot = area.adjusted(metrics.horizontalAdvance(QStringLiteral("999 ms")) + 6, line + 2, -8, -line - 4);
+    // Room on the left for the longest decade label a train can bring ("0,0100 µs").
+    const QRect plot = area.adjusted(metrics.horizontalAdvance(QStringLiteral("0,0100 µs")) + 8, line + 2, -8, -line - 4);
     painter.setPen(Qt::black);
     painter.drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
                      QString::fromUtf8(text::kSpacingAxis));

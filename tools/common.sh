@@ -9,7 +9,7 @@ set -euo pipefail
 # achsprobe_test_packages too.
 achsprobe_packages=(
   g++ cmake ninja-build pkg-config dpkg-dev file
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin
   binutils-mingw-w64-i686
 )

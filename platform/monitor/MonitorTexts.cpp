@@ -1,5 +1,6 @@
 #include "platform/monitor/MonitorTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -152,22 +153,32 @@ QString Spacing(const SpanFigures& spacing)
         + QStringLiteral(" · max. ") + Time(spacing.maximum);
 }
 
-QString Interruption(const SpanFigures& spacing)
+namespace {
+// Step inputs of common drivers want a pulse and a pause of at least
+// 1 to 2.5 µs: below the upper figure many of them count no step.
+constexpr double kDriverMinimumNs = 2500;
+}  // namespace
+
+double InterruptionFrom(const SpanFigures& spacing)
 {
-    // Step inputs of common drivers want a pulse and a pause of at least
-    // 1 to 2.5 µs: below the upper figure many of them count no step.
-    constexpr double kDriverMinimumNs = 2500;
     // Ten edges are five steps that came late at this rate.
     constexpr double kStall = 10;
     // A rotor rides through a pause shorter than its own settling after a
     // step (some ms for small motors); a busy host's sub-millisecond stalls
     // stay below.
     constexpr double kStallFloorNs = 2e6;
+    if (spacing.count == 0 || spacing.median < kDriverMinimumNs) return 0;
+    const double from = std::max(kStall * spacing.median, kStallFloorNs);
+    return spacing.maximum > from ? from : 0;
+}
+
+QString Interruption(const SpanFigures& spacing)
+{
     if (spacing.count == 0) return {};
     if (spacing.median < kDriverMinimumNs)
         return QStringLiteral("Flanken kürzer als ") + Time(kDriverMinimumNs)
             + QStringLiteral(": viele Treiber erkennen diese Schritte nicht");
-    if (spacing.maximum <= kStall * spacing.median || spacing.maximum <= kStallFloorNs) return {};
+    if (InterruptionFrom(spacing) == 0) return {};
     return QStringLiteral("Die Fahrt wurde unterbrochen: längste Lücke ") + Time(spacing.maximum)
         + QStringLiteral(" bei ") + Time(spacing.median) + QStringLiteral(" je Flanke");
 }

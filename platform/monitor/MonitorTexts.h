@@ -60,5 +60,8 @@ QString Spacing(const SpanFigures& spacing);
 // ten median edges and more than 2 ms, so the motor stalled there. Empty
 // otherwise.
 QString Interruption(const SpanFigures& spacing);
+// The spacing above which a gap of the train is told as an interruption; 0
+// when the train has none to tell.
+double InterruptionFrom(const SpanFigures& spacing);
 
 }  // namespace port::monitor_texts

@@ -161,6 +161,7 @@ MonitorView CPortMonitor::View() const
     for (std::uint64_t number = from; number < to; ++number) train.push_back(log.At(number));
     const std::uint8_t before = from > log.First() ? log.At(from - 1).value : lpt::kAllLow;
     view.lastTrain = MeasureTrain(train, before);
+    view.train = {&log, from, to, before};
     if (m_lastRun) view.run = m_lastRun();
     return view;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +18,9 @@
 #include <QVBoxLayout>
 
 #include "platform/port/PortTexts.h"
+#include "platform/monitor/FlowLayout.h"
 #include "platform/monitor/MonitorTexts.h"
+#include "platform/monitor/PictureTexts.h"
 
 namespace port {
 namespace {
@@ -25,30 +28,73 @@ namespace {
 namespace text = monitor_texts;
 
 constexpr int kLampSize = 14;
-constexpr int kWayWidth = 300;  // room for a reason on two lines, not five
 constexpr const char* kLampLit = "background-color: #2bd13b; border: 1px solid #1a7a24; border-radius: 7px;";
 constexpr const char* kLampDark = "background-color: #3a3a3a; border: 1px solid #202020; border-radius: 7px;";
 constexpr const char* kLitProperty = "lit";
+constexpr const char* kHeadingProperty = "heading";
 constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"X", "Y", "Z"};
 
-QLabel* AddLabel(QGridLayout* grid, int row, int column, const QString& text, const QString& name = {})
+QLabel* NewLabel(const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text);
     // Device names and reasons come from settings and the system: never markup.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QLabel* AddLabel(QGridLayout* grid, int row, int column, const QString& text, const QString& name = {})
+{
+    QLabel* label = NewLabel(text, name);
     grid->addWidget(label, row, column);
     return label;
 }
 
-QGroupBox* AddSection(QVBoxLayout* column, const QString& name, QGridLayout*& grid)
+// A caption and its value; the value goes under the caption where the two do not fit side by side.
+QLabel* AddRow(QFormLayout* form, const QString& caption, const QString& name)
 {
+    QLabel* value = NewLabel({}, name);
+    value->setWordWrap(true);
+    form->addRow(NewLabel(caption), value);
+    return value;
+}
+
+QFormLayout* NewForm()
+{
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft);
+    return form;
+}
+
+// A section's heading is a label of its own over an untitled box: a group
+// box's title neither wraps nor shrinks, and would set the window's width.
+QGroupBox* AddSection(QVBoxLayout* column, const QString& name, QLayout* layout)
+{
+    QLabel* heading = NewLabel({}, name + QStringLiteral("Heading"));
+    heading->setWordWrap(true);
+    column->addWidget(heading);
     auto* box = new QGroupBox;
+    box->setProperty(kHeadingProperty, QVariant::fromValue<QObject*>(heading));
     box->setObjectName(name);
-    grid = new QGridLayout(box);
+    // Narrow margins: at scale 2 beside the dialog every pixel is a letter.
+    layout->setContentsMargins(6, 6, 6, 6);
+    box->setLayout(layout);
     column->addWidget(box);
     return box;
+}
+
+void SetHeading(QGroupBox* box, const QString& text)
+{
+    static_cast<QLabel*>(box->property(kHeadingProperty).value<QObject*>())->setText(text);
+}
+
+// A text that breaks at its blanks onto as many lines as it has words.
+QString Stacked(const char* text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char(' '), QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -59,39 +105,44 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
 {
     setObjectName(QStringLiteral("portMonitor"));
     setWindowTitle(QString::fromUtf8(text::kTitle));
-    // On a small screen the window gets less room than its rows want: they
-    // scroll rather than be cut.
+    // On a small screen the rows wrap at the window's width and scroll up
+    // and down, never sideways; the buttons stay in view under them.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pScroll = new QScrollArea;
     m_pScroll->setObjectName(QStringLiteral("scroll"));
     m_pScroll->setWidgetResizable(true);
     m_pScroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(m_pScroll);
+    outer->addWidget(m_pScroll, 1);
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
     m_pScroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
-    QGridLayout* grid = nullptr;
+    column->setContentsMargins(4, 4, 4, 4);
 
-    AddSection(column, QStringLiteral("ports"), grid)->setTitle(QString::fromUtf8(text::kPorts));
+    QFormLayout* form = NewForm();
+    SetHeading(AddSection(column, QStringLiteral("ports"), form), QString::fromUtf8(text::kPorts));
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
         const int lpt = static_cast<int>(index);
-        AddLabel(grid, lpt, 0, QString::fromStdString(texts::LptName(lpt)) + QLatin1Char(':'));
-        m_ways[index] = AddLabel(grid, lpt, 1, {}, QStringLiteral("way%1").arg(lpt + 1));
-        m_ways[index]->setWordWrap(true);
-        m_ways[index]->setMinimumWidth(kWayWidth);
+        m_ways[index] = AddRow(form, QString::fromStdString(texts::LptName(lpt)) + QLatin1Char(':'),
+                               QStringLiteral("way%1").arg(lpt + 1));
     }
-    grid->setColumnStretch(1, 1);
 
-    m_pLinesBox = AddSection(column, QStringLiteral("lines"), grid);
+    auto* lamps = new CFlowLayout(nullptr, 10);
+    m_pLinesBox = AddSection(column, QStringLiteral("lines"), lamps);
     for (int line = 0; line < lpt::kDataLines; ++line) {
-        auto* lamp = AddLabel(grid, 0, line, {}, QStringLiteral("lamp%1").arg(line));
+        auto* cell = new QWidget;
+        auto* stack = new QVBoxLayout(cell);
+        stack->setContentsMargins(0, 0, 0, 0);
+        auto* lamp = NewLabel({}, QStringLiteral("lamp%1").arg(line));
         lamp->setFixedSize(kLampSize, kLampSize);
-        grid->setAlignment(lamp, Qt::AlignHCenter);
+        stack->addWidget(lamp, 0, Qt::AlignHCenter);
+        stack->addWidget(NewLabel(text::LineLabel(line)), 0, Qt::AlignHCenter);
+        lamps->addWidget(cell);
         m_lamps[line] = lamp;
-        AddLabel(grid, 1, line, text::LineLabel(line))->setAlignment(Qt::AlignHCenter);
     }
 
+    auto* grid = new QGridLayout;
     m_pAxesBox = AddSection(column, QStringLiteral("axes"), grid);
     AddLabel(grid, 0, 1, QString::fromUtf8(text::kPosition));
     AddLabel(grid, 0, 2, QString::fromUtf8(text::kLastTrain));
@@ -101,33 +152,45 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
         m_positions[axis] = AddLabel(grid, axis + 1, 1, {}, QStringLiteral("position") + name);
         m_positions[axis]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_steps[axis] = AddLabel(grid, axis + 1, 2, {}, QStringLiteral("steps") + name);
+        m_steps[axis]->setWordWrap(true);
     }
     grid->setColumnStretch(2, 1);
 
-    m_pTrainBox = AddSection(column, QStringLiteral("train"), grid);
-    const auto addFigure = [&](int row, const char* caption, const char* name) {
-        AddLabel(grid, row, 0, QString::fromUtf8(caption));
-        return AddLabel(grid, row, 1, {}, QString::fromUtf8(name));
-    };
-    m_pWrites = addFigure(0, text::kWrites, "writes");
-    m_pDuration = addFigure(1, text::kDuration, "duration");
-    m_pHigh = addFigure(2, text::kHigh, "high");
-    m_pLow = addFigure(3, text::kLow, "low");
-    m_pStepRate = addFigure(4, text::kStepRate, "stepRate");
-    m_pRealtime = addFigure(5, text::kRealtime, "realtime");
-    m_pRealtime->setWordWrap(true);
-    m_pSpacing = addFigure(6, text::kSpacing, "spacing");
-    m_pInterruption = AddLabel(grid, 7, 0, {}, QStringLiteral("interruption"));
-    grid->addWidget(m_pInterruption, 7, 0, 1, 2);
+    form = NewForm();
+    m_pTrainBox = AddSection(column, QStringLiteral("train"), form);
+    m_pWrites = AddRow(form, QString::fromUtf8(text::kWrites), QStringLiteral("writes"));
+    m_pDuration = AddRow(form, QString::fromUtf8(text::kDuration), QStringLiteral("duration"));
+    m_pHigh = AddRow(form, QString::fromUtf8(text::kHigh), QStringLiteral("high"));
+    m_pLow = AddRow(form, QString::fromUtf8(text::kLow), QStringLiteral("low"));
+    m_pStepRate = AddRow(form, QString::fromUtf8(text::kStepRate), QStringLiteral("stepRate"));
+    m_pRealtime = AddRow(form, QString::fromUtf8(text::kRealtime), QStringLiteral("realtime"));
+    m_pSpacing = AddRow(form, QString::fromUtf8(text::kSpacing), QStringLiteral("spacing"));
+    m_pInterruption = NewLabel({}, QStringLiteral("interruption"));
     m_pInterruption->setWordWrap(true);
     m_pInterruption->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    grid->setColumnStretch(1, 1);
+    form->addRow(m_pInterruption);
 
-    auto* saveButton = new QPushButton(QString::fromUtf8(text::kSave));
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setAutoDefault(false);
-    connect(saveButton, &QPushButton::clicked, this, [this] { SaveRecording(); });
-    column->addWidget(saveButton, 0, Qt::AlignRight);
+    auto* pictureColumn = new QVBoxLayout;
+    m_pPictureBox = AddSection(column, QStringLiteral("pictureBox"), pictureColumn);
+    m_pPicture = new CTrainPicture;
+    pictureColumn->addWidget(m_pPicture);
+    column->addStretch(1);
+
+    auto* buttons = new CFlowLayout(nullptr);
+    buttons->setContentsMargins(8, 4, 8, 8);
+    outer->addLayout(buttons);
+    const auto addButton = [&](const char* name) {
+        auto* button = new QPushButton;
+        button->setObjectName(QString::fromUtf8(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    m_pSavePicture = addButton("savePicture");
+    connect(m_pSavePicture, &QPushButton::clicked, this, [this] { SavePicture(); });
+    m_pSave = addButton("save");
+    connect(m_pSave, &QPushButton::clicked, this, [this] { SaveRecording(); });
+    FitButtons();
 
     Show(MonitorView{});
 }
@@ -138,19 +201,19 @@ void CPortMonitorWindow::Show(const MonitorView& view)
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
         m_ways[index]->setText(QString::fromStdString(text::Way(view.ports[index])));
     }
-    m_pLinesBox->setTitle(text::OfPort(text::kLines, view.shownPort));
+    SetHeading(m_pLinesBox, text::OfPort(text::kLines, view.shownPort));
     for (int line = 0; line < lpt::kDataLines; ++line) {
         const bool lit = view.lines & (1u << line);
         m_lamps[line]->setProperty(kLitProperty, lit);
         m_lamps[line]->setStyleSheet(QString::fromUtf8(lit ? kLampLit : kLampDark));
     }
-    m_pAxesBox->setTitle(text::OfPort(text::kAxes, view.shownPort));
+    SetHeading(m_pAxesBox, text::OfPort(text::kAxes, view.shownPort));
     for (int axis = 0; axis < lpt::kAxes; ++axis) {
         m_positions[axis]->setText(text::Position(view.positions[axis]));
         m_steps[axis]->setText(text::Steps(view.lastTrain.axes[axis]));
     }
     const TrainFigures& train = view.lastTrain;
-    m_pTrainBox->setTitle(text::OfPort(text::kLastTrain, view.shownPort));
+    SetHeading(m_pTrainBox, text::OfPort(text::kLastTrain, view.shownPort));
     m_pWrites->setText(text::Writes(train.writes));
     m_pDuration->setText(text::Duration(train.durationNs));
     m_pHigh->setText(text::Spans(train.high));
@@ -161,6 +224,50 @@ void CPortMonitorWindow::Show(const MonitorView& view)
     const QString interruption = text::Interruption(train.spacing);
     m_pInterruption->setText(interruption);
     m_pInterruption->setVisible(!interruption.isEmpty());
+    SetHeading(m_pPictureBox, text::OfPort(picture_texts::kHeading, view.shownPort));
+    m_pPicture->Show(view.train, {train.spacing.median, monitor_texts::InterruptionFrom(train.spacing)});
+}
+
+void CPortMonitorWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitButtons();
+}
+
+void CPortMonitorWindow::FitButtons()
+{
+    // A button wider than the window breaks its text into lines rather than be cut.
+    const int room = width() - 16;
+    const std::pair<QPushButton*, const char*> buttons[] = {{m_pSavePicture, picture_texts::kSave},
+                                                              {m_pSave, text::kSave}};
+    for (const auto& [button, caption] : buttons) {
+        // The layout may give it the stacked width; it then shows the stacked text.
+        button->setText(Stacked(caption));
+        button->setMinimumWidth(button->sizeHint().width());
+        button->setText(QString::fromUtf8(caption));
+        if (button->sizeHint().width() > room) button->setText(Stacked(caption));
+    }
+}
+
+void CPortMonitorWindow::SavePicture()
+{
+    QFileDialog dialog(this, QString::fromUtf8(picture_texts::kSaveTitle),
+                       QString::fromUtf8(picture_texts::kDefaultFile), QString::fromUtf8(picture_texts::kFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    std::filesystem::path file = dialog.selectedFiles().constFirst().toStdString();
+    // The filter chosen names the format where the name does not.
+    if (file.extension() != ".png" && file.extension() != ".svg") {
+        file += dialog.selectedNameFilter().contains(QStringLiteral("svg")) ? ".svg" : ".png";
+    }
+    if (const FileError error = m_pPicture->Save(file)) {
+        std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 void CPortMonitorWindow::SaveRecording()
@@ -199,10 +306,13 @@ QSize CPortMonitorWindow::WantedSize()
     widest.ports = m_shown.ports;
     const MonitorView shown = m_shown;
     Show(widest);
-    const QSize content = m_pScroll->widget()->sizeHint();
+    // Where the screen has room, wide enough for the picture to show the train's pulses.
+    constexpr int kPictureRoom = 560;
+    const QSize content = m_pScroll->widget()->sizeHint().expandedTo(QSize(kPictureRoom, 0));
     Show(shown);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return content + QSize(scrollBar, 0);
+    const int buttons = m_pSave->sizeHint().height() + 12;
+    return content + QSize(scrollBar, buttons);
 }
 
 QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted)
@@ -218,7 +328,9 @@ QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted)
     QRect best;
     long long bestArea = -1;
     for (const QRect& side : sides) {
-        if (side.width() <= 0 || side.height() <= 0) continue;
+        // Narrower than a lamp row's half or a few rows, a side is no place for the monitor.
+        constexpr QSize kNarrowest(100, 120);
+        if (side.width() < kNarrowest.width() || side.height() < kNarrowest.height()) continue;
         const QSize fits = wanted.boundedTo(side.size());
         const long long area = static_cast<long long>(fits.width()) * fits.height();
         if (area <= bestArea) continue;
@@ -233,12 +345,9 @@ QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted)
         if (side.top() < owner.top() && !beside) frame.moveBottom(side.bottom());
         best = frame;
     }
-    constexpr QSize kUsable(260, 180);
-    if (best.width() >= std::min(kUsable.width(), wanted.width())
-        && best.height() >= std::min(kUsable.height(), wanted.height())) {
-        return best;
-    }
-    // No side has room: the whole work area's corner farthest from the owner covers least.
+    // However narrow the best side, the rows wrap to it: the dialog stays in sight.
+    if (bestArea > 0) return best;
+    // The dialog leaves no side the rows can wrap to: the work area's corner farthest from it covers least.
     QRect frame(QPoint(0, 0), wanted.boundedTo(workArea.size()));
     const QPoint centre = owner.center();
     if (centre.x() - workArea.left() > workArea.right() - centre.x()) frame.moveLeft(workArea.left());

@@ -14,9 +14,11 @@
 #include "platform/port/PortSettings.h"
 #include "platform/realtime/TrainRun.h"
 #include "platform/scope/TrainFigures.h"
+#include "platform/monitor/TrainPicture.h"
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 
 namespace port {
@@ -28,12 +30,15 @@ struct MonitorView {
     std::uint8_t lines = lpt::kAllLow;    // after the last write
     std::array<std::int64_t, lpt::kAxes> positions{};
     TrainFigures lastTrain;
+    TrainSpan train;                      // the last train's writes, where the record keeps them
     std::optional<realtime::TrainRun> run;  // how the last train ran
 };
 
 // The port monitor's window: how each port is reached, the data lines as
-// lamps, the axes, the last train's timing, and a button that saves the
-// recorded writes. It shows what it is given and keeps nothing of its own.
+// lamps, the axes, the last train's timing and its picture, and buttons that
+// save the picture and the recorded writes. It shows what it is given and
+// keeps nothing of its own. Its rows wrap at the width it gets and only
+// scroll up and down; the buttons stay in view under them.
 class CPortMonitorWindow : public QWidget {
 public:
     using Save = std::function<FileError(const std::filesystem::path&)>;
@@ -43,11 +48,16 @@ public:
     void Show(const MonitorView& view);
     // Beside its owner, inside the work area, so that it hides neither the
     // dialog nor the boxes centred over it; where no side has room for all
-    // of it, on the side with the most, its rows scrolling.
+    // of it, on the side with the most, its rows wrapping.
     void PlaceBesideOwner();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SaveRecording();
+    void SavePicture();
+    void FitButtons();
     // The content's size with the widest figures in it.
     QSize WantedSize();
 
@@ -69,11 +79,16 @@ private:
     QLabel* m_pRealtime = nullptr;
     QLabel* m_pSpacing = nullptr;
     QLabel* m_pInterruption = nullptr;
+    QGroupBox* m_pPictureBox = nullptr;
+    CTrainPicture* m_pPicture = nullptr;
+    QPushButton* m_pSavePicture = nullptr;
+    QPushButton* m_pSave = nullptr;
 };
 
 // Where a window of size `wanted` (frame included) goes near `owner`:
 // inside the work area and clear of the owner, beside it where there is
-// room, else on the side with the most room, cut to it.
+// room, else on the side with the most room, cut to it. Only where the owner
+// leaves no side at all does the window cover it.
 QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted);
 
 }  // namespace port

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@
 #include "platform/scope/RecordingFile.h"
 #include "platform/monitor/PortMonitor.h"
 #include "platform/monitor/RecordingSave.h"
+#include "platform/monitor/TrainPicture.h"
 #include "platform/realtime/TrainRun.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
@@ -341,6 +344,65 @@ TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
     EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
+// The width the monitor gets beside the dialog at 1024 x 768, and a narrower one. After a jog at count 0, with its long
+// figures and the warning, nothing is cut: the rows wrap and scroll only up
+// and down, the buttons stay in view, and the plot fits the width.
+TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
+{
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    m_jogger.SetLoopCount(0);
+    QTimer::singleShot(0, [this] { Jog(JogAxis::X, JogDirection::Plus); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
+    port::CPortMonitorWindow* window = m_monitor->Window();
+    // No Q_OBJECT, so found by name.
+    const auto* picture = static_cast<port::CTrainPicture*>(window->findChild<QWidget*>(QStringLiteral("picture")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Train().log, &port::Router().Record(kLpt1)->Log()) << "drawn from the record itself";
+    EXPECT_EQ(picture->Train().Writes(), 800u);
+
+    struct Case {
+        const char* name;
+        QSize size;
+        bool strip;
+    };
+    const Case cases[] = {
+        {"1024 x 768", {415, 700}, true},
+        {"a narrow side: no strip", {290, 500}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->resize(c.size);
+        testsupport::Settle();
+        ASSERT_EQ(window->size(), c.size);
+        const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scroll"));
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "never sideways";
+        const QWidget* viewport = scroll->viewport();
+        const auto inView = [&](const QWidget* widget, const QWidget* in) {
+            const QRect area(widget->mapTo(in, QPoint(0, 0)), widget->size());
+            return in->rect().contains(area);
+        };
+        const auto inColumn = [&](const QWidget* widget) {
+            const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
+            return left >= 0 && left + widget->width() <= viewport->width();
+        };
+        for (const char* name : {"lamp7", "interruption", "spacing", "high", "way2"}) {
+            const QLabel* label = Label(QString::fromUtf8(name));
+            EXPECT_TRUE(inColumn(label)) << name;
+            // A wrapped text has the lines it needs.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        }
+        EXPECT_TRUE(inColumn(picture->findChild<QWidget*>(QStringLiteral("spacingPlot"))));
+        EXPECT_EQ(picture->StripShown(), c.strip);
+        for (const char* name : {"save", "savePicture"}) {
+            const auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+            EXPECT_TRUE(inView(button, window)) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": its text whole";
+        }
+    }
+}
+
 // A saved recording replaces its file only once it is complete.
 TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
 {
@@ -404,6 +466,10 @@ TEST(PortMonitorPlacement, LiesInsideTheWorkAreaAndNeverOverTheDialog)
         {"800 x 600: the wider side, cut to it", {0, 0, 800, 600}, {315, 157, 169, 285}, monitor,
          {492, 40, 308, 560}},
         {"a panel at the top", {0, 30, 1024, 738}, {427, 241, 169, 285}, monitor, {604, 208, 420, 560}},
+        {"scale 2 on 1024 x 768: the narrow side", {0, 0, 512, 384}, {171, 49, 169, 285}, monitor,
+         {348, 0, 164, 384}},
+        {"scale 2 on 800 x 600: the narrow side", {0, 0, 400, 300}, {115, 7, 169, 285}, monitor,
+         {292, 0, 108, 300}},
         {"no side with room: the far corner", {0, 0, 640, 480}, {60, 40, 520, 400}, monitor, {200, 0, 440, 480}},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,13 @@ export WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
 
 echo "== tests" >&2
 start=$SECONDS
+# The host's own Wine runs may have made 64-bit prefixes under these names in
+# the shared build folder: the guest's 32-bit ones are kept beside them and
+# take their place in the guest alone.
+for prefix in wineprefix wineprefix-e2e; do
+  mkdir -p "$build/$prefix" "$build/$prefix-guest32"
+  mount --bind "$build/$prefix-guest32" "$build/$prefix" || { echo "windows: cannot set up $prefix" >&2; exit 1; }
+done
 # Their prefix, booted first: emulated, wineboot takes longer than the test
 # that boots it allows.
 if [ ! -f "$build/wineprefix/system.reg" ]; then

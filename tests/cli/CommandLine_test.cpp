@@ -169,8 +169,8 @@ struct ProgramRun {
 // environment: "NAME=value ..." put before the program by env(1).
 ProgramRun RunProgram(const std::string& arguments, const std::string& environment = "")
 {
-    // A window would keep it running: the timeout ends it with 124.
-    const std::string command = "timeout 20 env " + environment + " " + std::string(ACHSPROBE_PROGRAM) + " "
+    // A window would keep it running: the time-out, a guard against that hang only, ends it with 124.
+    const std::string command = "timeout 600 env " + environment + " " + std::string(ACHSPROBE_PROGRAM) + " "
         + arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     context.SetPriority(&priority);
     theApp.SetTrainObserver(&context);
 
-    // Ended by a signal, the run ends well: in a train at its next write,
+    // Ended by a signal, the run ends well: in a train once the step under way is over,
     // otherwise once the event loop sees the pipe.
     const int endSignals = process::CatchEndSignals();
     if (endSignals < 0) std::perror("Achsprobe: cannot catch the end signals; Ctrl+C ends without care");

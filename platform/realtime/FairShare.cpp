@@ -7,7 +7,8 @@ namespace realtime {
 
 CFairShare::Verdict CFairShare::Judge(std::int64_t nowNs, double expectedNs, int cpus) const
 {
-    if (cpus <= 1 && !(expectedNs <= kShortOnOneCpuNs)) return Verdict::TooLongForOneCpu;
+    if (cpus > 1) return Verdict::Raise;
+    if (!(expectedNs <= kShortOnOneCpuNs)) return Verdict::TooLongForOneCpu;
     // The scheduler refuses a train of unknown length, and says so.
     if (!std::isfinite(expectedNs)) return Verdict::Raise;
     if (!m_raised.empty()) {
@@ -20,8 +21,7 @@ CFairShare::Verdict CFairShare::Judge(std::int64_t nowNs, double expectedNs, int
     for (const Span& span : m_raised) {
         raisedNs += std::max(0.0, static_cast<double>(span.end) - std::max(windowStart, static_cast<double>(span.start)));
     }
-    const double share = cpus <= 1 ? kShareOnOneCpu : kShare;
-    return raisedNs <= share * kSecondNs ? Verdict::Raise : Verdict::Yield;
+    return raisedNs <= kShareOnOneCpu * kSecondNs ? Verdict::Raise : Verdict::Yield;
 }
 
 void CFairShare::Ran(std::int64_t startNs, std::int64_t endNs)

@@ -257,9 +257,9 @@ TEST(TrainPriority, QueuedTrainsTakeNoMoreThanTheirShareOfRealTime)
         int trains;
         std::string runs;
     } kCases[] = {
-        {"two CPUs, 0.4 s trains back to back: a pause as long, and half of any second", 2, 400, 0, 7, "RyyRyyR"},
-        {"two CPUs, clicks a second apart: each raised", 2, 400, 1000, 4, "RRRR"},
-        {"two CPUs, short trains back to back", 2, 20, 0, 8, "RyRyRyRy"},
+        {"two CPUs, 0.4 s trains back to back: the desktop keeps the other CPU", 2, 400, 0, 7, "RRRRRRR"},
+        {"two CPUs, short trains back to back", 2, 20, 0, 8, "RRRRRRRR"},
+        {"one CPU, short trains a second apart: each raised", 1, 20, 1000, 4, "RRRR"},
         {"one CPU: a long train is not raised at all", 1, 400, 5000, 2, "LL"},
         {"one CPU: short trains, 15 % of any second", 1, 20, 0, 60,
          "RyRyRyRyRyRyRy" + std::string(36, 'y') + "RyRyRyRyRy"},

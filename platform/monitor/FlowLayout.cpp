@@ -1,7 +1,11 @@
 #include "platform/monitor/FlowLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace port {
@@ -87,6 +91,96 @@ int CFlowLayout::Arrange(const QRect& rect, bool apply) const
         rowHeight = std::max(rowHeight, hint.height());
     }
     return y + rowHeight - rect.y() + contentsMargins().bottom();
+}
+
+CWrappingLabel::CWrappingLabel(const QString& text)
+    : QLabel(text)
+{
+    setWordWrap(true);
+}
+
+QSize CWrappingLabel::minimumSizeHint() const
+{
+    const QSize own = QLabel::minimumSizeHint();
+    const QMargins margins = contentsMargins();
+    // Three letters a line at the least: at scale 2 on 800 x 600 the side
+    // beside the dialog is about 100 pixels wide, for the axes' three columns.
+    const int fewLetters = 3 * fontMetrics().averageCharWidth() + margins.left() + margins.right();
+    return {std::min(own.width(), fewLetters), own.height()};
+}
+
+int CWrappingLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int room = width - margins.left() - margins.right();
+    if (WordsFit(room)) return QLabel::heightForWidth(width);
+    return LayOut(room, nullptr) + margins.top() + margins.bottom();
+}
+
+void CWrappingLabel::paintEvent(QPaintEvent* event)
+{
+    if (WordsFit(contentsRect().width())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    LayOut(contentsRect().width(), &painter);
+}
+
+bool CWrappingLabel::WordsFit(int width) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QStringList words = text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(),
+                       [&](const QString& word) { return metrics.horizontalAdvance(word) <= width; });
+}
+
+int CWrappingLabel::LayOut(int width, QPainter* painter) const
+{
+    QString lines = text();
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    if (painter) layout.draw(painter, contentsRect().topLeft());
+    return static_cast<int>(std::ceil(height));
+}
+
+CWrappingForm::CWrappingForm()
+{
+    setRowWrapPolicy(WrapLongRows);
+    setFieldGrowthPolicy(AllNonFixedFieldsGrow);
+    setLabelAlignment(Qt::AlignLeft);
+}
+
+void CWrappingForm::setGeometry(const QRect& rect)
+{
+    int captions = 0;
+    int values = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QLayoutItem* caption = itemAt(row, LabelRole);
+        const QLayoutItem* value = itemAt(row, FieldRole);
+        if (!caption || !value || !caption->widget() || !caption->widget()->isVisibleTo(parentWidget())) continue;
+        captions = std::max(captions, caption->sizeHint().width());
+        const auto* label = dynamic_cast<const CWrappingLabel*>(value->widget());
+        values = std::max(values, label ? label->WordsWidth() : value->minimumSize().width());
+    }
+    const QMargins margins = contentsMargins();
+    const int room = rect.width() - margins.left() - margins.right();
+    const RowWrapPolicy policy = captions + horizontalSpacing() + values <= room ? WrapLongRows : WrapAllRows;
+    // Changed only when it must: each change lays the form out anew.
+    if (policy != rowWrapPolicy()) setRowWrapPolicy(policy);
+    QFormLayout::setGeometry(rect);
 }
 
 }  // namespace port

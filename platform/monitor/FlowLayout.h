@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLayout>
 
 namespace port {
@@ -31,6 +33,39 @@ private:
 
     std::vector<QLayoutItem*> m_items;
     int m_nSpacing;
+};
+
+// A label whose text wraps at the width it gets, inside a word where a word
+// is wider than that (a device path, "ACHSPROBE_PORT=sim", a long figure):
+// so that no label sets the monitor's width on a small screen. Where the
+// words fit, it is a plain label, its text selectable.
+class CWrappingLabel : public QLabel {
+public:
+    explicit CWrappingLabel(const QString& text = {});
+
+    QSize minimumSizeHint() const override;
+    // The width of its longest word.
+    int WordsWidth() const { return QLabel::minimumSizeHint().width(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The text laid out at `width` (breaking inside words only where a word
+    // is wider) and drawn when `painter` is given; the height it takes.
+    int LayOut(int width, QPainter* painter) const;
+    bool WordsFit(int width) const;
+};
+
+// Captions and their values side by side where the captions and each
+// value's longest word fit; else every value under its caption, on the
+// whole width, rather than squeezed beside it a few letters a line.
+class CWrappingForm : public QFormLayout {
+public:
+    CWrappingForm();
+    void setGeometry(const QRect& rect) override;
 };
 
 }  // namespace port

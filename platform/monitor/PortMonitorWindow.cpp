@@ -36,7 +36,7 @@ constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"X", "Y", "Z"};
 
 QLabel* NewLabel(const QString& text, const QString& name = {})
 {
-    auto* label = new QLabel(text);
+    auto* label = new CWrappingLabel(text);
     // Device names and reasons come from settings and the system: never markup.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
@@ -58,15 +58,6 @@ QLabel* AddRow(QFormLayout* form, const QString& caption, const QString& name)
     value->setWordWrap(true);
     form->addRow(NewLabel(caption), value);
     return value;
-}
-
-QFormLayout* NewForm()
-{
-    auto* form = new QFormLayout;
-    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignLeft);
-    return form;
 }
 
 // A section's heading is a label of its own over an untitled box: a group
@@ -120,7 +111,7 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
 
-    QFormLayout* form = NewForm();
+    QFormLayout* form = new CWrappingForm;
     SetHeading(AddSection(column, QStringLiteral("ports"), form), QString::fromUtf8(text::kPorts));
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
         const int lpt = static_cast<int>(index);
@@ -155,8 +146,9 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
         m_steps[axis]->setWordWrap(true);
     }
     grid->setColumnStretch(2, 1);
+    grid->setHorizontalSpacing(4);
 
-    form = NewForm();
+    form = new CWrappingForm;
     m_pTrainBox = AddSection(column, QStringLiteral("train"), form);
     m_pWrites = AddRow(form, QString::fromUtf8(text::kWrites), QStringLiteral("writes"));
     m_pDuration = AddRow(form, QString::fromUtf8(text::kDuration), QStringLiteral("duration"));
@@ -367,13 +359,15 @@ void CPortMonitorWindow::PlaceBesideOwner()
                                                          geometry().top() - frameGeometry().top(),
                                                          frameGeometry().right() - geometry().right(),
                                                          frameGeometry().bottom() - geometry().bottom())
-                                              : QMargins(4, 28, 4, 4);
+                                              : QMargins(4, 28, 4, 8);
     const QRect workArea = screen->availableGeometry();
     const QRect ownerFrame = owner ? owner->frameGeometry() : QRect(workArea.center(), QSize(1, 1));
     const QSize wanted = WantedSize().grownBy(frameMargins);
     const QRect frame = PlaceNear(ownerFrame, workArea, wanted);
-    resize(frame.size().shrunkBy(frameMargins));
-    move(frame.topLeft());
+    // Placed by its inside: a window manager keeps that where it is when it
+    // frames the window, whatever frame it gives it. Placed by its frame, the
+    // window moved up by a frame it did not have yet, its title off the screen.
+    setGeometry(frame.marginsRemoved(frameMargins));
 }
 
 }  // namespace port

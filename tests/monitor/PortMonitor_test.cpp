@@ -344,7 +344,7 @@ TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
     EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
-// The width the monitor gets beside the dialog at 1024 x 768, and a narrower one. After a jog at count 0, with its long
+// The widths the monitor gets beside the dialog at 1024 x 768, on a narrow side, and at scale 2. After a jog at count 0, with its long
 // figures and the warning, nothing is cut: the rows wrap and scroll only up
 // and down, the buttons stay in view, and the plot fits the width.
 TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
@@ -370,6 +370,9 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
     const Case cases[] = {
         {"1024 x 768", {415, 700}, true},
         {"a narrow side: no strip", {290, 500}, false},
+        // The sides beside the dialog at scale 2: half of 1024 x 768 and of 800 x 600.
+        {"scale 2 on 1024 x 768", {160, 350}, false},
+        {"scale 2 on 800 x 600", {106, 270}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,7 +390,7 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
             const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
             return left >= 0 && left + widget->width() <= viewport->width();
         };
-        for (const char* name : {"lamp7", "interruption", "spacing", "high", "way2"}) {
+        for (const char* name : {"lamp7", "interruption", "spacing", "high", "way1", "way2", "stepsX", "positionX"}) {
             const QLabel* label = Label(QString::fromUtf8(name));
             EXPECT_TRUE(inColumn(label)) << name;
             // A wrapped text has the lines it needs.

@@ -19,12 +19,15 @@ constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 // Tens of microseconds a wait: the write and the clock's read are small beside it.
 constexpr std::uint32_t kPasses = 100000;
 
-// The fastest of a few runs of the engine's own loop: the wait as it should be.
+// The fastest of as many runs of the engine's own loop as a train has
+// waits: the wait as it should be. Beside a busy machine the fastest of a
+// few runs is slower than the fastest of a train's 800 waits, which would
+// then look short.
 std::uint64_t FastestLoop(std::uint32_t passes)
 {
     const volatile std::uint32_t limit = passes;
     std::uint64_t fastest = kNever;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < 800; ++run) {
         const std::uint64_t start = testport::Now();
         CountUpTo(0, limit);
         fastest = std::min(fastest, testport::Now() - start);

@@ -99,6 +99,13 @@ CWrappingLabel::CWrappingLabel(const QString& text)
     setWordWrap(true);
 }
 
+QSize CWrappingLabel::sizeHint() const
+{
+    const QSize own = QLabel::sizeHint();
+    if (own.width() <= maximumWidth()) return own;
+    return {maximumWidth(), heightForWidth(maximumWidth())};
+}
+
 QSize CWrappingLabel::minimumSizeHint() const
 {
     const QSize own = QLabel::minimumSizeHint();
@@ -180,6 +187,14 @@ void CWrappingForm::setGeometry(const QRect& rect)
     const RowWrapPolicy policy = captions + horizontalSpacing() + values <= room ? WrapLongRows : WrapAllRows;
     // Changed only when it must: each change lays the form out anew.
     if (policy != rowWrapPolicy()) setRowWrapPolicy(policy);
+    // A caption on a row of its own is given its one-line width, however
+    // narrow the form: held to the form's width, it wraps too.
+    const int widest = policy == WrapAllRows ? std::max(1, room) : QWIDGETSIZE_MAX;
+    for (int row = 0; row < rowCount(); ++row) {
+        QLayoutItem* caption = itemAt(row, LabelRole);
+        QWidget* widget = caption ? caption->widget() : nullptr;
+        if (widget && widget->maximumWidth() != widest) widget->setMaximumWidth(widest);
+    }
     QFormLayout::setGeometry(rect);
 }
 

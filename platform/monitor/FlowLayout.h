@@ -43,6 +43,8 @@ class CWrappingLabel : public QLabel {
 public:
     explicit CWrappingLabel(const QString& text = {});
 
+    // Held narrower than its text, the size of the text wrapped to that.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The width of its longest word.
     int WordsWidth() const { return QLabel::minimumSizeHint().width(); }

@@ -9,6 +9,8 @@ inline constexpr const char* kEdgeAxis = "Flanke";
 inline constexpr const char* kMedian = "Median";
 inline constexpr const char* kLongest = "längste Lücke";
 inline constexpr const char* kNoTrain = "Noch keine Fahrt";
+inline constexpr const char* kTooNarrow = "Für das Bild ist das Fenster zu schmal: breiter ziehen, oder mit „Bild "
+                                          "speichern...“ als Datei ansehen.";
 inline constexpr const char* kStepLine = "Schritt";
 inline constexpr const char* kDirectionLine = "Richtung";
 inline constexpr const char* kZoomIn = "Vergrößern";

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "figures/GermanFigures.h"
+#include "platform/monitor/FlowLayout.h"
 #include "platform/monitor/PictureTexts.h"
 #include "platform/port/PortTexts.h"
 
@@ -29,6 +30,8 @@ constexpr int kPlotHeight = 130;
 constexpr int kStripRowHeight = 18;
 // Narrower than this, the strip's pulses would be a grey band: the plot alone.
 constexpr int kStripMinWidth = 300;
+// Narrower than this, the decade labels leave the plot too few columns to tell anything.
+constexpr int kPlotMinWidth = 200;
 constexpr int kScrollSteps = 1000;
 const QColor kGapColour(0xd0, 0x20, 0x20);
 const QColor kMedianColour(0x20, 0x60, 0xc0);
@@ -311,6 +314,11 @@ CTrainPicture::CTrainPicture(QWidget* parent)
     m_pPlot = new Plot(*this);
     m_pPlot->setObjectName(QStringLiteral("spacingPlot"));
     column->addWidget(m_pPlot);
+    auto* tooNarrow = new CWrappingLabel(QString::fromUtf8(text::kTooNarrow));
+    tooNarrow->setObjectName(QStringLiteral("tooNarrow"));
+    tooNarrow->hide();
+    m_pTooNarrow = tooNarrow;
+    column->addWidget(m_pTooNarrow);
 
     m_pStripBox = new QWidget;
     auto* stripColumn = new QVBoxLayout(m_pStripBox);
@@ -346,6 +354,13 @@ void CTrainPicture::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_pStripBox->setVisible(width() >= kStripMinWidth);
+    m_pPlot->setVisible(width() >= kPlotMinWidth);
+    m_pTooNarrow->setVisible(width() < kPlotMinWidth);
+}
+
+bool CTrainPicture::PlotShown() const
+{
+    return m_pPlot->isVisibleTo(this);
 }
 
 bool CTrainPicture::StripShown() const

@@ -61,6 +61,7 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
 // The picture of the last train in the monitor: the spacing plot, always as
 // wide as the window, and under it the logic strip that zooms to single
 // pulses (wheel, or the buttons), hidden where the window is too narrow.
+// Narrower still, a note stands in for the plot too.
 class CTrainPicture : public QWidget {
 public:
     explicit CTrainPicture(QWidget* parent = nullptr);
@@ -68,6 +69,7 @@ public:
     void Show(const TrainSpan& train, const SpacingMarks& marks);
     const TrainSpan& Train() const { return m_train; }
     bool StripShown() const;
+    bool PlotShown() const;
 
     // The visible part of the strip, in ns after the train's first write.
     double ViewFrom() const { return m_viewFrom; }
@@ -94,6 +96,7 @@ private:
     double m_viewFrom = 0;
     double m_viewSpan = 0;
     Plot* m_pPlot = nullptr;
+    QWidget* m_pTooNarrow = nullptr;
     QWidget* m_pStripBox = nullptr;
     Strip* m_pStrip = nullptr;
     QScrollBar* m_pScroll = nullptr;

@@ -366,13 +366,14 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
         const char* name;
         QSize size;
         bool strip;
+        bool plot;
     };
     const Case cases[] = {
-        {"1024 x 768", {415, 700}, true},
-        {"a narrow side: no strip", {290, 500}, false},
+        {"1024 x 768", {415, 700}, true, true},
+        {"a narrow side: no strip", {290, 500}, false, true},
         // The sides beside the dialog at scale 2: half of 1024 x 768 and of 800 x 600.
-        {"scale 2 on 1024 x 768", {160, 350}, false},
-        {"scale 2 on 800 x 600", {106, 270}, false},
+        {"scale 2 on 1024 x 768: a note for the plot", {160, 350}, false, false},
+        {"scale 2 on 800 x 600", {106, 270}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +397,10 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
             // A wrapped text has the lines it needs.
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
         }
-        EXPECT_TRUE(inColumn(picture->findChild<QWidget*>(QStringLiteral("spacingPlot"))));
+        const QWidget* plot = picture->findChild<QWidget*>(QString::fromUtf8(c.plot ? "spacingPlot" : "tooNarrow"));
+        EXPECT_TRUE(plot->isVisible());
+        EXPECT_TRUE(inColumn(plot));
+        EXPECT_EQ(picture->PlotShown(), c.plot);
         EXPECT_EQ(picture->StripShown(), c.strip);
         for (const char* name : {"save", "savePicture"}) {
             const auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));

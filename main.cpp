@@ -91,9 +91,9 @@ int main(int argc, char** argv)
     };
     context.OnTrainCut([&endRun](const TrainOutcome& train) { endRun(&train); });
 
-    std::unique_ptr<port::CPortMonitor> monitor;
-    afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [&monitor] {
-        if (monitor) monitor->Show();
+    std::unique_ptr<monitor::CPortMonitor> portMonitor;
+    afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [&portMonitor] {
+        if (portMonitor) portMonitor->Show();
     });
     afx::RunHooks hooks;
     std::unique_ptr<QSocketNotifier> ending;
@@ -108,15 +108,15 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                monitor = std::make_unique<port::CPortMonitor>(
+                portMonitor = std::make_unique<monitor::CPortMonitor>(
                     port::Router(), nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
-                context.AddObserver(*monitor);
+                context.AddObserver(*portMonitor);
             },
             Qt::QueuedConnection);
     };
     hooks.stopping = [&] {
-        if (monitor) context.RemoveObserver(*monitor);
-        monitor.reset();
+        if (portMonitor) context.RemoveObserver(*portMonitor);
+        portMonitor.reset();
         ending.reset();
     };
     // The desktop finds the icon and name through the installed entry.

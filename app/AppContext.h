@@ -36,12 +36,12 @@ public:
     // is reached, so that a port that cannot be used is told at start; the
     // trace the environment asks for begins, unless one was given.
     void Start();
-    void SetTrace(std::unique_ptr<port::CTrace> trace) { m_pTrace = std::move(trace); }
+    void SetTrace(std::unique_ptr<scope::CTrace> trace) { m_pTrace = std::move(trace); }
 
     void SetPriority(TrainObserver* priority) { m_pPriority = priority; }
     void AddObserver(TrainObserver& observer) { m_observers.push_back(&observer); }
     void RemoveObserver(const TrainObserver& observer);
-    const port::CTrace* Trace() const { return m_pTrace.get(); }
+    const scope::CTrace* Trace() const { return m_pTrace.get(); }
 
     // The process is being ended by a signal: every port's lines go low,
     // the trace takes what went out, with the train the signal cut (if one
@@ -58,7 +58,7 @@ private:
     port::CPortRouter& m_router;
     bool m_bHoldsReports = false;
     std::vector<std::string> m_earlyReports;
-    std::unique_ptr<port::CTrace> m_pTrace;
+    std::unique_ptr<scope::CTrace> m_pTrace;
     TrainObserver* m_pPriority = nullptr;
     std::vector<TrainObserver*> m_observers;
     std::function<void(const TrainOutcome&)> m_onTrainCut;

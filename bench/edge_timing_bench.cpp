@@ -32,7 +32,7 @@ double Median(std::vector<double> values)
 // The median gap between the time stamps of the last train.
 double MedianSpacing()
 {
-    return port::MedianEdgeSpacing(port::Router().Record(kLpt1)->Log(), kWritesPerTrain).value_or(0);
+    return scope::MedianEdgeSpacing(port::Router().Record(kLpt1)->Log(), kWritesPerTrain).value_or(0);
 }
 
 void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)

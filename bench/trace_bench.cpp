@@ -26,7 +26,7 @@ void BM_JogPerWriteTraceOnAgainstOff(benchmark::State& state)
 {
     port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
                                    "/nonexistent");
-    port::CTrace trace(kTraceFile, port::Router());
+    scope::CTrace trace(kTraceFile, port::Router());
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);

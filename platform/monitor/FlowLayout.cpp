@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace port {
+namespace monitor {
 
 CFlowLayout::CFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
@@ -89,4 +89,4 @@ int CFlowLayout::Arrange(const QRect& rect, bool apply) const
     return y + rowHeight - rect.y() + contentsMargins().bottom();
 }
 
-}  // namespace port
+}  // namespace monitor

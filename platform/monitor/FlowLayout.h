@@ -4,7 +4,7 @@
 
 #include <QLayout>
 
-namespace port {
+namespace monitor {
 
 // Items side by side in rows that wrap at the width the layout gets, so that
 // a narrow window shows all of them on more rows instead of cutting some off.
@@ -33,4 +33,4 @@ private:
     int m_nSpacing;
 };
 
-}  // namespace port
+}  // namespace monitor

@@ -79,7 +79,7 @@ int ExitStatus(pid_t child)
         if (writes == 3) (void)!write(told, "3", 1);
     }});
     app::CAppContext context(port::Router());
-    context.SetTrace(std::make_unique<port::CTrace>(trace, port::Router()));
+    context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
     if (process::CatchEndSignals() < 0) _exit(90);
     context.OnTrainCut([&context](const TrainOutcome& train) {
         context.EndRun(process::SignalName(process::EndSignal()), &train);
@@ -172,7 +172,7 @@ TEST(EndRun, TrainsQueuedBehindALongOneAreAllInTheTrace)
     port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
     {
         app::CAppContext context(port::Router());
-        context.SetTrace(std::make_unique<port::CTrace>(trace, port::Router()));
+        context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
         CAxisJogger jogger;
         jogger.SelectPort(0);
         for (int train = 0; train <= 300; ++train) {

@@ -73,7 +73,7 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
 {
     const fs::path file = m_folder / "trace.vcd";
     {
-        port::CTrace trace(file, port::Router());
+        scope::CTrace trace(file, port::Router());
         ASSERT_TRUE(trace.Active());
         Jog(JogAxis::X, JogDirection::Plus);
         trace.Append();
@@ -89,9 +89,9 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
     // turned into CR LF, and every write is there.
     const std::string traced = WithoutTrainEnds(ReadAll(file));
     // A trace keeps both ports at 1 ns, as its header comes before any edge.
-    port::CRecordingText whole;
+    scope::CRecordingText whole;
     const std::string writes = whole.TakeWrites(port::Router());
-    const std::string recorded = WithoutTrainEnds(whole.Header(port::CRecordingText::Ending::Complete) + writes);
+    const std::string recorded = WithoutTrainEnds(whole.Header(scope::CRecordingText::Ending::Complete) + writes);
     EXPECT_EQ(traced.size(), recorded.size());
     EXPECT_TRUE(traced == recorded);  // too long to print
     EXPECT_TRUE(m_reports.empty());
@@ -100,7 +100,7 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
 TEST_F(WindowsTrace, ACharacterDeviceIsWrittenAndAFolderRefused)
 {
     {
-        port::CTrace trace("NUL", port::Router());
+        scope::CTrace trace("NUL", port::Router());
         EXPECT_TRUE(trace.Active());
         Jog(JogAxis::Z, JogDirection::Plus);
         trace.Append();
@@ -108,7 +108,7 @@ TEST_F(WindowsTrace, ACharacterDeviceIsWrittenAndAFolderRefused)
     }
     EXPECT_TRUE(m_reports.empty());
 
-    port::CTrace trace(m_folder, port::Router());
+    scope::CTrace trace(m_folder, port::Router());
     EXPECT_FALSE(trace.Active());
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_NE(m_reports[0].find("ACHSPROBE_TRACE"), std::string::npos) << m_reports[0];

@@ -17,6 +17,7 @@
 #include "platform/framework/Help.h"
 #include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
+#include "platform/port/PortConstants.h"
 #include "platform/port/PortRouter.h"
 #include "platform/process/EndSignals.h"
 #include "platform/process/SecureStart.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv)
         return *line.exitStatus;
     }
     cli::ApplyEnvironment(line);
-    app::CAppContext context(port::Router());
+    port::CInstalledRouter router(port::ReadPortSettings(), port::KernelCalls(), port::kProcRoot);
+    app::CAppContext context(router);
     context.HoldReports();
     if (!StartWithTheUsersRights(line, context)) return 1;
     realtime::CRealtimeKit realtimeKit;
@@ -109,7 +111,7 @@ int main(int argc, char** argv)
             qApp,
             [&] {
                 portMonitor = std::make_unique<monitor::CPortMonitor>(
-                    port::Router(), nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
+                    router, nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
                 context.AddObserver(*portMonitor);
             },
             Qt::QueuedConnection);

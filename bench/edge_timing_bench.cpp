@@ -37,8 +37,7 @@ double MedianSpacing()
 
 void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                   "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
     CAxisJogger jogger;
     jogger.SelectPort(0);

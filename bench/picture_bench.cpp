@@ -25,7 +25,7 @@ constexpr std::uint16_t kLpt1 = 0x378;
 
 void BM_MonitorUpdateWithPictureAgainstWithout(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);

@@ -118,10 +118,4 @@ PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path proc
             }};
 }
 
-CPortRouter& detail::MakeRouter()
-{
-    static CPortRouter router(ReadPortSettings(), KernelCalls(), kProcRoot);
-    return router;
-}
-
 }  // namespace port

@@ -14,7 +14,7 @@ namespace port {
 
 // What the monitor polls between trains instead of being told.
 struct PortEvents {
-    std::uint64_t changes = 0;    // a port was resolved, fell back, or all were forgotten
+    std::uint64_t changes = 0;    // a port was resolved or fell back
     std::uint64_t simulated = 0;  // an address became simulated
 };
 

@@ -74,7 +74,7 @@ int ExitStatus(pid_t child)
 {
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.onWrite = [told](std::size_t writes) {
         if (writes == 3) (void)!write(told, "3", 1);
     }});
@@ -169,7 +169,7 @@ TEST(EndRun, TrainsQueuedBehindALongOneAreAllInTheTrace)
     TempFolder folder;
     const std::filesystem::path trace = folder.Path() / "trace.vcd";
     FakeProcTree proc;
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
     {
         app::CAppContext context(port::Router());
         context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));

@@ -148,7 +148,7 @@ TEST(CommandLine, TraceNameThatIsNoUtf8NamesTheFileItWritesExactly)
 {
     const TempFolder folder;
     const std::string name = folder.Path().string() + "/t\xff.vcd";
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--trace", name}));
     {
         const std::unique_ptr<scope::CTrace> trace = scope::TraceFromEnvironment(port::Router());

@@ -70,7 +70,7 @@ protected:
     {
         m_context.reset();
         m_monitor.reset();
-        port::Router().StartOver(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
@@ -134,6 +134,7 @@ protected:
 
     FakeProcTree m_proc;
     ReportCapture m_reports;
+    std::optional<port::CInstalledRouter> m_router;
     CAxisJogger m_jogger;
     std::unique_ptr<QWidget> m_owner;
     std::optional<realtime::TrainRun> m_run;
@@ -216,7 +217,7 @@ TEST_F(PortMonitorTest, SettingsAreShownAsTheyStandNeverAsMarkup)
 {
     const char* device = "/dev/<font size=6 color=red>X";
     m_monitor.reset();
-    port::Router().StartOver(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
+    m_router.emplace(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
     fake::ResetKernel({.openError = ENOENT});
     port::Router().Resolve(kLpt1);
     StartMonitor();

@@ -46,7 +46,7 @@ TEST(StepDecoder, StepsOnRisingStepLinesInTheDirectionOfThatMoment)
 TEST(SimulatedPort, FollowsAMixOfJogsOnAllAxesForEachPort)
 {
     fake::ResetKernel();
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
     CAxisJogger jogger;
     jogger.SetLoopCount(0);
     jogger.SelectPort(0);

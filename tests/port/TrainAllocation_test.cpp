@@ -73,8 +73,7 @@ TEST(PortRecord, TrainAllocatesNothingAfterTheFirstWriteWhateverReachesThePort)
     };
     for (const auto& backend : kCases) {
         SCOPED_TRACE(backend.mode);
-        port::Router().StartOver(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel,
-                                       proc.Root());
+        port::CInstalledRouter router(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel, proc.Root());
         CAxisJogger jogger;
         jogger.SelectPort(1);
         jogger.SetLoopCount(0);

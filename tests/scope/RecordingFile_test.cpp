@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,7 @@ class RecordingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                       "/nonexistent");
+        m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     }
 
     void RequireSigrok()
@@ -80,6 +80,7 @@ protected:
     }
 
     TempFolder m_folder;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestUnitThatKeepsThemApart)
@@ -155,11 +156,10 @@ TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrai
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         if (c.real) {
-            port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+            m_router.emplace(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
             fake::ResetKernel();
         } else {
-            port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                     "/nonexistent");
+            m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
         }
         const std::filesystem::path file = m_folder.Path() / (std::string(c.trace ? "trace" : "saved") + ".vcd");
         scope::FileError error;
@@ -245,7 +245,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     RequireSigrok();
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    m_router.emplace(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     CAxisJogger jogger;
     jogger.SelectPort(0);

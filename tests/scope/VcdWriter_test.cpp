@@ -76,8 +76,7 @@ TEST(VcdWriter, NamesEachSignalAfterItsPortAndCountsInItsUnit)
 
 TEST(VcdWriter, SavedRecordingHoldsOnlyThePortsThatWereWritten)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                   "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     port::Router().Resolve(0x378);  // reached, as at start, but never written
     WritePortByte(0x278, 0x00);
     WritePortByte(0x278, 0x02);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ protected:
         m_folder = fs::temp_directory_path() / ("achsprobe-trace-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(m_folder);
         port::SetReporter([this](const std::string& text) { m_reports.push_back(text); });
-        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr),
-                                 port::InpOutPortAccess(port::WindowsLibraryCalls()));
+        m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr),
+                         port::InpOutPortAccess(port::WindowsLibraryCalls()));
     }
     void TearDown() override
     {
@@ -67,6 +68,7 @@ protected:
 
     fs::path m_folder;
     std::vector<std::string> m_reports;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)

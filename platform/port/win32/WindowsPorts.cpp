@@ -80,10 +80,4 @@ PortAccess InpOutPortAccess(const LibraryCalls& calls)
             }};
 }
 
-CPortRouter& detail::MakeRouter()
-{
-    static CPortRouter router(ReadPortSettings(), InpOutPortAccess(WindowsLibraryCalls()));
-    return router;
-}
-
 }  // namespace port

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/port/WriteLog.h"
+#include "platform/port/record/WriteLog.h"
 #include "platform/scope/OutputFileErrors.h"
 
 class QPainter;

@@ -14,8 +14,8 @@
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
-#include "platform/port/PortRecord.h"
-#include "platform/port/PortTarget.h"
+#include "platform/port/record/PortRecord.h"
+#include "platform/port/choice/PortTarget.h"
 
 namespace port {
 

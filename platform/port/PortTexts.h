@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/KernelParports.h"
 
-#include "platform/port/CallError.h"
+#include "platform/port/hardware/CallError.h"
 
 // What the port layer tells the user, in German; one place for every text.
 namespace port::texts {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/port/PortRouter.h"
-#include "platform/port/SystemCalls.h"
+#include "platform/port/hardware/SystemCalls.h"
 
 namespace process {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/port/WriteLog.h"
+#include "platform/port/record/WriteLog.h"
 
 namespace scope {
 

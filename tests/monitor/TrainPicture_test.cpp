@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/monitor/TrainPicture.h"
-#include "platform/port/PortRecord.h"
+#include "platform/port/record/PortRecord.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "jog/AxisJogger.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/PortRecord.h"
+#include "platform/port/record/PortRecord.h"
 #include "tests/support/FakeKernel.h"
 
 namespace {

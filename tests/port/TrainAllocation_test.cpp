@@ -13,7 +13,7 @@
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/SystemCalls.h"
+#include "platform/port/hardware/SystemCalls.h"
 #include "tests/support/FakeProcTree.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/port/HardwarePort.h"
+#include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortTexts.h"
 #include "platform/port/win32/WindowsTexts.h"

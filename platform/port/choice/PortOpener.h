@@ -5,8 +5,8 @@
 
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
-#include "platform/port/PortTarget.h"
-#include "platform/port/SystemCalls.h"
+#include "platform/port/choice/PortTarget.h"
+#include "platform/port/hardware/SystemCalls.h"
 
 namespace port {
 

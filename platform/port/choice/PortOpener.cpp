@@ -1,15 +1,15 @@
-#include "platform/port/PortOpener.h"
+#include "platform/port/choice/PortOpener.h"
 
 #include <utility>
 
-#include "platform/port/DirectIoPolicy.h"
-#include "platform/port/DirectPort.h"
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/DirectIoPolicy.h"
+#include "platform/port/hardware/DirectPort.h"
+#include "platform/port/choice/KernelParports.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortRouter.h"
 #include "platform/port/PortTexts.h"
-#include "platform/port/PpdevPort.h"
+#include "platform/port/hardware/PpdevPort.h"
 
 namespace port {
 namespace {

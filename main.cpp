@@ -15,7 +15,6 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
-#include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortRouter.h"

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
 #include "platform/port/record/PortRecord.h"
-#include "platform/port/choice/PortTarget.h"
 
 namespace port {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/port/choice/PortTarget.h"
 #include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/record/PortRecord.h"
-#include "platform/port/choice/PortTarget.h"
 
 namespace port {
 

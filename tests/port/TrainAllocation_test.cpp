@@ -12,8 +12,8 @@
 
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
-#include "platform/port/PortRouter.h"
 #include "platform/port/hardware/SystemCalls.h"
+#include "platform/port/PortRouter.h"
 #include "tests/support/FakeProcTree.h"
 
 namespace {

@@ -1,15 +1,19 @@
-#include "platform/port/choice/PortOpener.h"
+// KernelPortAccess (PortRouter.h): how Linux finds and opens the port an
+// address stands for.
+#include "platform/port/PortRouter.h"
 
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "platform/port/choice/DirectIoPolicy.h"
-#include "platform/port/hardware/DirectPort.h"
 #include "platform/port/choice/KernelParports.h"
+#include "platform/port/hardware/DirectPort.h"
+#include "platform/port/hardware/PpdevPort.h"
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortRouter.h"
 #include "platform/port/PortTexts.h"
-#include "platform/port/hardware/PpdevPort.h"
 
 namespace port {
 namespace {
@@ -83,8 +87,10 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     return Simulate(target, how, texts::CallFailed(target.name, thing, failure.call));
 }
 
-}  // namespace
-
+// Chooses how the target is reached and opens it. A port that cannot be
+// reached is told to the user and simulated; a malformed setting is simulated
+// without a word here, as it was printed when the settings were read.
+// procRoot holds the kernel's lists that say where direct I/O may go.
 std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls,
                                     const std::filesystem::path& procRoot)
 {
@@ -107,6 +113,8 @@ std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings
     }
     return OpenDirect(target, calls, settings.mode, procRoot);
 }
+
+}  // namespace
 
 PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot)
 {

@@ -10,8 +10,8 @@
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 
-#include "platform/port/hardware/CallDeadline.h"
 #include "platform/port/choice/KernelParports.h"
+#include "platform/port/hardware/CallDeadline.h"
 #include "platform/port/PortConstants.h"
 
 namespace port {

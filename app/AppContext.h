@@ -13,8 +13,9 @@
 namespace app {
 
 // The running program: its trace and everyone who learns of a train, built
-// in main and torn down in reverse order. The router stays the one global,
-// as the engine's free WritePortByte writes through it.
+// in main and torn down in reverse order. The router is main's too, made
+// before the context and installed as the one the engine's free
+// WritePortByte writes through (port::CInstalledRouter).
 //
 // Around each train: the priority is raised last before it and put back
 // first after it, so that nothing else runs raised; then the ports learn

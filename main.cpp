@@ -15,8 +15,8 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
-#include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
+#include "platform/port/PortConstants.h"
 #include "platform/port/PortRouter.h"
 #include "platform/process/EndSignals.h"
 #include "platform/process/SecureStart.h"
@@ -72,7 +72,8 @@ int main(int argc, char** argv)
         return *line.exitStatus;
     }
     cli::ApplyEnvironment(line);
-    app::CAppContext context(port::Router());
+    port::CInstalledRouter router(port::ReadPortSettings(), port::KernelCalls(), port::kProcRoot);
+    app::CAppContext context(router);
     context.HoldReports();
     if (!StartWithTheUsersRights(line, context)) return 1;
     realtime::CRealtimeKit realtimeKit;
@@ -91,9 +92,9 @@ int main(int argc, char** argv)
     };
     context.OnTrainCut([&endRun](const TrainOutcome& train) { endRun(&train); });
 
-    std::unique_ptr<port::CPortMonitor> monitor;
-    afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [&monitor] {
-        if (monitor) monitor->Show();
+    std::unique_ptr<monitor::CPortMonitor> portMonitor;
+    afx::AddFrameworkSysCommand(kSysCommandPortMonitor, kPortMonitorEntry, [&portMonitor] {
+        if (portMonitor) portMonitor->Show();
     });
     afx::RunHooks hooks;
     std::unique_ptr<QSocketNotifier> ending;
@@ -108,15 +109,15 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                monitor = std::make_unique<port::CPortMonitor>(
-                    port::Router(), nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
-                context.AddObserver(*monitor);
+                portMonitor = std::make_unique<monitor::CPortMonitor>(
+                    router, nullptr, [&priority] { return priority.LastRun(); }, context.Trace());
+                context.AddObserver(*portMonitor);
             },
             Qt::QueuedConnection);
     };
     hooks.stopping = [&] {
-        if (monitor) context.RemoveObserver(*monitor);
-        monitor.reset();
+        if (portMonitor) context.RemoveObserver(*portMonitor);
+        portMonitor.reset();
         ending.reset();
     };
     // The desktop finds the icon and name through the installed entry.

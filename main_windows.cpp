@@ -5,12 +5,14 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/win32/Win32Backend.h"
 #include "platform/port/PortRouter.h"
+#include "platform/port/win32/WindowsPorts.h"
 #include "ui/JogApp.h"
 
 int main(int argc, char** argv)
 {
     afx::win32::UseWin32Backend();
-    app::CAppContext context(port::Router());
+    port::CInstalledRouter router(port::ReadPortSettings(), port::InpOutPortAccess(port::WindowsLibraryCalls()));
+    app::CAppContext context(router);
     context.HoldReports();
     theApp.SetTrainObserver(&context);
     afx::RunHooks hooks;

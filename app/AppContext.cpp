@@ -39,7 +39,7 @@ void CAppContext::Start()
         m_earlyReports.clear();
     }
     m_router.Resolve(static_cast<std::uint16_t>(lpt::kLpt1Address));
-    if (!m_pTrace) m_pTrace = port::TraceFromEnvironment(m_router);
+    if (!m_pTrace) m_pTrace = scope::TraceFromEnvironment(m_router);
 }
 
 void CAppContext::EndRun(const char* signalName, const TrainOutcome* cut)
@@ -59,7 +59,7 @@ void CAppContext::EndRun(const char* signalName, const TrainOutcome* cut)
         std::find(port::kLogicalAddresses.begin(), port::kLogicalAddresses.end(), cut->port)
         - port::kLogicalAddresses.begin());
     // Every other write is a pulse, the first one included.
-    const port::CRecordingText::TrainCut train{index, signalName, (cut->writes + 1) / 2, m_nTrainWrites / 2};
+    const scope::CRecordingText::TrainCut train{index, signalName, (cut->writes + 1) / 2, m_nTrainWrites / 2};
     m_pTrace->End(&train);
 }
 
@@ -87,7 +87,7 @@ std::optional<double> CAppContext::AfterTrain(const TrainOutcome& train)
     if (m_pTrace) m_pTrace->Append();
     std::optional<double> edgeNs;
     if (const port::CPortRecord* record = m_router.Record(train.port)) {
-        edgeNs = port::MedianEdgeSpacing(record->Log(), static_cast<std::size_t>(train.writes));
+        edgeNs = scope::MedianEdgeSpacing(record->Log(), static_cast<std::size_t>(train.writes));
     }
     for (TrainObserver* observer : m_observers) observer->AfterTrain(train);
     return edgeNs;

@@ -13,8 +13,9 @@
 namespace app {
 
 // The running program: its trace and everyone who learns of a train, built
-// in main and torn down in reverse order. The router stays the one global,
-// as the engine's free WritePortByte writes through it.
+// in main and torn down in reverse order. The router is main's too, made
+// before the context and installed as the one the engine's free
+// WritePortByte writes through (port::CInstalledRouter).
 //
 // Around each train: the priority is raised last before it and put back
 // first after it, so that nothing else runs raised; then the ports learn
@@ -36,12 +37,12 @@ public:
     // is reached, so that a port that cannot be used is told at start; the
     // trace the environment asks for begins, unless one was given.
     void Start();
-    void SetTrace(std::unique_ptr<port::CTrace> trace) { m_pTrace = std::move(trace); }
+    void SetTrace(std::unique_ptr<scope::CTrace> trace) { m_pTrace = std::move(trace); }
 
     void SetPriority(TrainObserver* priority) { m_pPriority = priority; }
     void AddObserver(TrainObserver& observer) { m_observers.push_back(&observer); }
     void RemoveObserver(const TrainObserver& observer);
-    const port::CTrace* Trace() const { return m_pTrace.get(); }
+    const scope::CTrace* Trace() const { return m_pTrace.get(); }
 
     // The process is being ended by a signal: every port's lines go low,
     // the trace takes what went out, with the train the signal cut (if one
@@ -58,7 +59,7 @@ private:
     port::CPortRouter& m_router;
     bool m_bHoldsReports = false;
     std::vector<std::string> m_earlyReports;
-    std::unique_ptr<port::CTrace> m_pTrace;
+    std::unique_ptr<scope::CTrace> m_pTrace;
     TrainObserver* m_pPriority = nullptr;
     std::vector<TrainObserver*> m_observers;
     std::function<void(const TrainOutcome&)> m_onTrainCut;

@@ -32,13 +32,12 @@ double Median(std::vector<double> values)
 // The median gap between the time stamps of the last train.
 double MedianSpacing()
 {
-    return port::MedianEdgeSpacing(port::Router().Record(kLpt1)->Log(), kWritesPerTrain).value_or(0);
+    return scope::MedianEdgeSpacing(port::Router().Record(kLpt1)->Log(), kWritesPerTrain).value_or(0);
 }
 
 void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                   "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
     CAxisJogger jogger;
     jogger.SelectPort(0);

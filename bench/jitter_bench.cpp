@@ -76,7 +76,7 @@ const char* Why(realtime::Priority priority)
 
 void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
     CAxisJogger jogger;
     jogger.SelectPort(0);

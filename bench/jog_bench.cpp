@@ -35,10 +35,9 @@ struct Values {
     }
 };
 
-// The simulated port with its first write behind it, and a jogger on it.
+// A jogger on the simulated port, with its first write behind it.
 CAxisJogger JoggerAtZero()
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
@@ -81,6 +80,7 @@ struct StampedRing {
 
 void BM_JogPerWrite(benchmark::State& state)
 {
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger = JoggerAtZero();
     port::CPortRecord record;
     const Values values;
@@ -97,6 +97,7 @@ BENCHMARK(BM_JogPerWrite);
 
 void BM_JogAgainstBareStores(benchmark::State& state)
 {
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger = JoggerAtZero();
     const Values values;
     RunPaired(
@@ -106,6 +107,7 @@ BENCHMARK(BM_JogAgainstBareStores);
 
 void BM_JogAgainstStampedRing(benchmark::State& state)
 {
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger = JoggerAtZero();
     const Values values;
     StampedRing ring;

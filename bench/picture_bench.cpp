@@ -25,7 +25,7 @@ constexpr std::uint16_t kLpt1 = 0x378;
 
 void BM_MonitorUpdateWithPictureAgainstWithout(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
@@ -33,7 +33,7 @@ void BM_MonitorUpdateWithPictureAgainstWithout(benchmark::State& state)
     const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
     const std::uint64_t from = log.Total() - 800;
 
-    port::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return port::FileError{}; });
+    monitor::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return scope::FileError{}; });
     window.resize(static_cast<int>(state.range(0)), 700);
     QWidget* picture = window.findChild<QWidget*>(QStringLiteral("picture"));
     window.show();
@@ -43,8 +43,8 @@ void BM_MonitorUpdateWithPictureAgainstWithout(benchmark::State& state)
     const auto update = [&] {
         std::vector<port::WriteRecord> train;
         for (std::uint64_t number = from; number < log.Total(); ++number) train.push_back(log.At(number));
-        port::MonitorView view;
-        view.lastTrain = port::MeasureTrain(train, 0);
+        monitor::MonitorView view;
+        view.lastTrain = scope::MeasureTrain(train, 0);
         view.train = {&log, from, log.Total(), 0};
         window.Show(view);
         benchmark::DoNotOptimize(view);

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     const int trains = argc > 1 ? std::atoi(argv[1]) : 25;
     const double trainMs = argc > 2 ? std::atof(argv[2]) : 400;
 
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const double nsPerPass = MeasureNanosecondsPerPass();
     const auto loopCount = static_cast<std::uint32_t>(trainMs * 1e6 / kWrites / nsPerPass);
     CAxisJogger jogger;

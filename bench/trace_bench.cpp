@@ -24,9 +24,8 @@ constexpr const char* kTraceFile = "/dev/null";
 
 void BM_JogPerWriteTraceOnAgainstOff(benchmark::State& state)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                   "/nonexistent");
-    port::CTrace trace(kTraceFile, port::Router());
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    scope::CTrace trace(kTraceFile, router);
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/framework/Backend.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
-#include "platform/framework/SystemMenu.h"
 #include "platform/framework/WinConstants.h"
 
 namespace afx {

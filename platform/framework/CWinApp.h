@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/framework/AfxTypes.h"
 #include "platform/framework/CCmdTarget.h"
 
 class CWnd;
@@ -59,6 +60,12 @@ struct RunHooks {
     std::function<void()> started;
     std::function<void()> stopping;
 };
+
+// An entry of the framework's own part of every system menu, before
+// "Schließen". The id must be a system command (0xF000 or above, low four
+// bits zero); choosing the entry runs `action` through the default
+// processing of WM_SYSCOMMAND.
+void AddFrameworkSysCommand(UINT id, std::string text, std::function<void()> action);
 }  // namespace afx
 
 // The program's start: runs the application object and returns the exit

@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
-namespace port {
+namespace monitor {
 
 CFlowLayout::CFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
@@ -198,4 +198,4 @@ void CWrappingForm::setGeometry(const QRect& rect)
     QFormLayout::setGeometry(rect);
 }
 
-}  // namespace port
+}  // namespace monitor

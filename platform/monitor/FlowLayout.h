@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 
-namespace port {
+namespace monitor {
 
 // Items side by side in rows that wrap at the width the layout gets, so that
 // a narrow window shows all of them on more rows instead of cutting some off.
@@ -70,4 +70,4 @@ public:
     void setGeometry(const QRect& rect) override;
 };
 
-}  // namespace port
+}  // namespace monitor

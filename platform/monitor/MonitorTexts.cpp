@@ -11,7 +11,7 @@
 #include "jog/wiring/ParallelPort.h"
 #include "platform/port/PortTexts.h"
 
-namespace port::monitor_texts {
+namespace monitor::monitor_texts {
 namespace {
 
 const QLocale& German()
@@ -31,21 +31,22 @@ std::string AskedAgain(double pauseNs)
 
 }  // namespace
 
-std::string Way(const PortDescription& description)
+std::string Way(const port::PortDescription& description)
 {
     switch (description.backend) {
-    case Backend::Unresolved: return "noch nicht angesprochen, der Weg wird beim ersten Schreiben gewählt";
-    case Backend::Ppdev: return "über " + description.device + " (ppdev)";
-    case Backend::Direct: return "direkt an der E/A-Adresse " + texts::HexAddress(description.base.value_or(0));
-    case Backend::Simulated: return "simuliert: " + description.reason;
-    case Backend::Refused: return "abgewiesen: " + description.reason;
+    case port::Backend::Unresolved: return "noch nicht angesprochen, der Weg wird beim ersten Schreiben gewählt";
+    case port::Backend::Ppdev: return "über " + description.device + " (ppdev)";
+    case port::Backend::Direct:
+        return "direkt an der E/A-Adresse " + port::texts::HexAddress(description.base.value_or(0));
+    case port::Backend::Simulated: return "simuliert: " + description.reason;
+    case port::Backend::Refused: return "abgewiesen: " + description.reason;
     }
     return {};
 }
 
 QString OfPort(const char* heading, int lptIndex)
 {
-    return QString::fromUtf8(heading) + QStringLiteral(" (") + QString::fromStdString(texts::LptName(lptIndex))
+    return QString::fromUtf8(heading) + QStringLiteral(" (") + QString::fromStdString(port::texts::LptName(lptIndex))
         + QStringLiteral(")");
 }
 
@@ -59,7 +60,7 @@ QString Position(std::int64_t steps)
     return German().toString(static_cast<qlonglong>(steps));
 }
 
-QString Steps(const AxisSteps& steps)
+QString Steps(const scope::AxisSteps& steps)
 {
     const auto part = [](std::int64_t count, const char* sign) {
         return German().toString(static_cast<qlonglong>(count))
@@ -83,7 +84,7 @@ QString Duration(double ns)
     return Time(ns);
 }
 
-QString Spans(const SpanFigures& spans)
+QString Spans(const scope::SpanFigures& spans)
 {
     if (spans.count == 0) return QString::fromUtf8(kNone);
     return QStringLiteral("Median ") + Time(spans.median) + QStringLiteral(" · min. ") + Time(spans.minimum)
@@ -146,7 +147,7 @@ QString Realtime(const std::optional<realtime::TrainRun>& run)
     return QString::fromUtf8(kNone);
 }
 
-QString Spacing(const SpanFigures& spacing)
+QString Spacing(const scope::SpanFigures& spacing)
 {
     if (spacing.count == 0) return QString::fromUtf8(kNone);
     return QStringLiteral("Median ") + Time(spacing.median) + QStringLiteral(" · p99 ") + Time(spacing.p99)
@@ -159,7 +160,7 @@ namespace {
 constexpr double kDriverMinimumNs = 2500;
 }  // namespace
 
-double InterruptionFrom(const SpanFigures& spacing)
+double InterruptionFrom(const scope::SpanFigures& spacing)
 {
     // Ten edges are five steps that came late at this rate.
     constexpr double kStall = 10;
@@ -172,7 +173,7 @@ double InterruptionFrom(const SpanFigures& spacing)
     return spacing.maximum > from ? from : 0;
 }
 
-QString Interruption(const SpanFigures& spacing)
+QString Interruption(const scope::SpanFigures& spacing)
 {
     if (spacing.count == 0) return {};
     if (spacing.median < kDriverMinimumNs)
@@ -183,4 +184,4 @@ QString Interruption(const SpanFigures& spacing)
         + QStringLiteral(" bei ") + Time(spacing.median) + QStringLiteral(" je Flanke");
 }
 
-}  // namespace port::monitor_texts
+}  // namespace monitor::monitor_texts

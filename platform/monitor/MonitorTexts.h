@@ -10,7 +10,7 @@
 #include "platform/scope/TrainFigures.h"
 
 // What the port monitor says, in German; one place for every text.
-namespace port::monitor_texts {
+namespace monitor::monitor_texts {
 
 inline constexpr const char* kTitle = "Portmonitor";
 inline constexpr const char* kPorts = "Anschlüsse";
@@ -33,7 +33,7 @@ inline constexpr const char* kDefaultFile = "Achsprobe.vcd";
 inline constexpr const char* kVcdSuffix = "vcd";
 
 // How the port is reached, as its row shows it after "LPT 1:".
-std::string Way(const PortDescription& description);
+std::string Way(const port::PortDescription& description);
 
 // "Datenleitungen (LPT 1)", for the port whose lines are shown.
 QString OfPort(const char* heading, int lptIndex);
@@ -43,25 +43,25 @@ QString LineLabel(int dataLine);
 
 QString Position(std::int64_t steps);
 // "400 Schritte, Richtung +"; the dash when the axis did not move.
-QString Steps(const AxisSteps& steps);
+QString Steps(const scope::AxisSteps& steps);
 
 QString Writes(std::size_t writes);
 QString Duration(double ns);
 // "Median 15,2 µs · min. 15,0 µs · max. 18,1 µs"; the dash without a whole span.
-QString Spans(const SpanFigures& spans);
+QString Spans(const scope::SpanFigures& spans);
 QString StepRate(double stepsPerSecond);
 
 // "ja: SCHED_FIFO, Priorität 20"; "nein: zu lang (...)"; the dash before the first train.
 QString Realtime(const std::optional<realtime::TrainRun>& run);
 // "Median 59,0 µs · p99 61,2 µs · max. 4,20 ms"
-QString Spacing(const SpanFigures& spacing);
+QString Spacing(const scope::SpanFigures& spacing);
 // A plain warning when a driver would not follow the train as meant: its
 // edges come faster than many drivers take, or its longest gap is more than
 // ten median edges and more than 2 ms, so the motor stalled there. Empty
 // otherwise.
-QString Interruption(const SpanFigures& spacing);
+QString Interruption(const scope::SpanFigures& spacing);
 // The spacing above which a gap of the train is told as an interruption; 0
 // when the train has none to tell.
-double InterruptionFrom(const SpanFigures& spacing);
+double InterruptionFrom(const scope::SpanFigures& spacing);
 
-}  // namespace port::monitor_texts
+}  // namespace monitor::monitor_texts

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the picture of the last train says, in German.
-namespace port::picture_texts {
+namespace monitor::picture_texts {
 
 inline constexpr const char* kHeading = "Bild der letzten Fahrt";
 inline constexpr const char* kSpacingAxis = "Abstand zur vorigen Flanke";
@@ -22,4 +22,4 @@ inline constexpr const char* kSaveTitle = "Bild speichern";
 inline constexpr const char* kFilter = "PNG-Bilder (*.png);;SVG-Bilder (*.svg)";
 inline constexpr const char* kDefaultFile = "Achsprobe-Fahrt.png";
 
-}  // namespace port::picture_texts
+}  // namespace monitor::picture_texts

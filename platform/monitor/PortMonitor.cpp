@@ -13,10 +13,10 @@
 #include "platform/framework/qt/Handles.h"
 #include "platform/monitor/RecordingSave.h"
 
-namespace port {
+namespace monitor {
 
-CPortMonitor::CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
-                           std::function<std::optional<realtime::TrainRun>()> lastRun, const CTrace* trace,
+CPortMonitor::CPortMonitor(port::CPortRouter& router, std::function<QWidget*()> owner,
+                           std::function<std::optional<realtime::TrainRun>()> lastRun, const scope::CTrace* trace,
                            QObject* parent)
     : QObject(parent)
     , m_router(router)
@@ -26,8 +26,8 @@ CPortMonitor::CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
 {
     // An address simulated before the monitor began opens it as one that becomes so later.
     m_nSimulatedSeen = m_router.SimulatedCount();
-    for (const std::uint16_t address : kLogicalAddresses) {
-        m_bOpenDue = m_bOpenDue || m_router.Describe(address).backend == Backend::Simulated;
+    for (const std::uint16_t address : port::kLogicalAddresses) {
+        m_bOpenDue = m_bOpenDue || m_router.Describe(address).backend == port::Backend::Simulated;
     }
     m_bUpdateDue = true;
     QMetaObject::invokeMethod(this, [this] { Update(); }, Qt::QueuedConnection);
@@ -42,9 +42,9 @@ CPortMonitor::~CPortMonitor()
 
 std::optional<double> CPortMonitor::AfterTrain(const TrainOutcome& train)
 {
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) {
-        if (kLogicalAddresses[index] != train.port) continue;
-        const CPortRecord* record = m_router.Record(train.port);
+    for (std::size_t index = 0; index < port::kLogicalAddresses.size(); ++index) {
+        if (port::kLogicalAddresses[index] != train.port) continue;
+        const port::CPortRecord* record = m_router.Record(train.port);
         const std::uint64_t total = record ? record->Log().Total() : 0;
         const auto writes = std::min<std::uint64_t>(static_cast<std::uint64_t>(train.writes), total);
         m_lastTrain = {static_cast<int>(index), total - writes, total};
@@ -143,10 +143,10 @@ MonitorView CPortMonitor::View() const
 {
     MonitorView view;
     for (std::size_t index = 0; index < view.ports.size(); ++index) {
-        view.ports[index] = m_router.Describe(kLogicalAddresses[index]);
+        view.ports[index] = m_router.Describe(port::kLogicalAddresses[index]);
     }
     view.shownPort = m_lastTrain.port;
-    const CPortRecord* record = m_router.Record(kLogicalAddresses[m_lastTrain.port]);
+    const port::CPortRecord* record = m_router.Record(port::kLogicalAddresses[m_lastTrain.port]);
     if (!record) return view;
     view.lines = record->Decoder().Lines();
     for (int axis = 0; axis < lpt::kAxes; ++axis) {
@@ -154,16 +154,16 @@ MonitorView CPortMonitor::View() const
     }
 
     // What the ring still holds of the train; the write before it gives the lines it began from.
-    const CWriteLog& log = record->Log();
+    const port::CWriteLog& log = record->Log();
     const std::uint64_t from = std::max(m_lastTrain.from, log.First());
     const std::uint64_t to = std::min(m_lastTrain.to, log.Total());
-    std::vector<WriteRecord> train;
+    std::vector<port::WriteRecord> train;
     for (std::uint64_t number = from; number < to; ++number) train.push_back(log.At(number));
     const std::uint8_t before = from > log.First() ? log.At(from - 1).value : lpt::kAllLow;
-    view.lastTrain = MeasureTrain(train, before);
+    view.lastTrain = scope::MeasureTrain(train, before);
     view.train = {&log, from, to, before};
     if (m_lastRun) view.run = m_lastRun();
     return view;
 }
 
-}  // namespace port
+}  // namespace monitor

@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace port {
+namespace monitor {
 
 // The port monitor's part in the program. It learns of each train from the
 // train observer and follows it once the event loop runs again: it opens
@@ -28,8 +28,8 @@ public:
     // owner gives the window to open the monitor over; none: the dialog
     // that runs then, so that its modal loop does not block the monitor. lastRun tells
     // how the last train ran, where anyone knows; trace may be null.
-    CPortMonitor(CPortRouter& router, std::function<QWidget*()> owner,
-                 std::function<std::optional<realtime::TrainRun>()> lastRun, const CTrace* trace,
+    CPortMonitor(port::CPortRouter& router, std::function<QWidget*()> owner,
+                 std::function<std::optional<realtime::TrainRun>()> lastRun, const scope::CTrace* trace,
                  QObject* parent = nullptr);
     ~CPortMonitor() override;
 
@@ -58,10 +58,10 @@ private:
     void Refresh();
     MonitorView View() const;
 
-    CPortRouter& m_router;
+    port::CPortRouter& m_router;
     std::function<QWidget*()> m_owner;
     std::function<std::optional<realtime::TrainRun>()> m_lastRun;
-    const CTrace* m_pTrace;
+    const scope::CTrace* m_pTrace;
     QPointer<CPortMonitorWindow> m_pWindow;
     QPointer<QWidget> m_pHandBackTo;  // the window that keeps the keyboard when the monitor opens by itself
     unsigned m_nAsked = 0;            // times the user opened the monitor
@@ -71,4 +71,4 @@ private:
     bool m_bOpenDue = false;
 };
 
-}  // namespace port
+}  // namespace monitor

@@ -22,7 +22,7 @@
 #include "platform/monitor/MonitorTexts.h"
 #include "platform/monitor/PictureTexts.h"
 
-namespace port {
+namespace monitor {
 namespace {
 
 namespace text = monitor_texts;
@@ -115,7 +115,7 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
     SetHeading(AddSection(column, QStringLiteral("ports"), form), QString::fromUtf8(text::kPorts));
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
         const int lpt = static_cast<int>(index);
-        m_ways[index] = AddRow(form, QString::fromStdString(texts::LptName(lpt)) + QLatin1Char(':'),
+        m_ways[index] = AddRow(form, QString::fromStdString(port::texts::LptName(lpt)) + QLatin1Char(':'),
                                QStringLiteral("way%1").arg(lpt + 1));
     }
 
@@ -204,7 +204,7 @@ void CPortMonitorWindow::Show(const MonitorView& view)
         m_positions[axis]->setText(text::Position(view.positions[axis]));
         m_steps[axis]->setText(text::Steps(view.lastTrain.axes[axis]));
     }
-    const TrainFigures& train = view.lastTrain;
+    const scope::TrainFigures& train = view.lastTrain;
     SetHeading(m_pTrainBox, text::OfPort(text::kLastTrain, view.shownPort));
     m_pWrites->setText(text::Writes(train.writes));
     m_pDuration->setText(text::Duration(train.durationNs));
@@ -253,7 +253,7 @@ void CPortMonitorWindow::SavePicture()
     if (file.extension() != ".png" && file.extension() != ".svg") {
         file += dialog.selectedNameFilter().contains(QStringLiteral("svg")) ? ".svg" : ".png";
     }
-    if (const FileError error = m_pPicture->Save(file)) {
+    if (const scope::FileError error = m_pPicture->Save(file)) {
         std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
                         QMessageBox::Ok, this);
@@ -270,7 +270,7 @@ void CPortMonitorWindow::SaveRecording()
     dialog.setDefaultSuffix(QString::fromUtf8(text::kVcdSuffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::filesystem::path file = dialog.selectedFiles().constFirst().toStdString();
-    if (const FileError error = m_save(file)) {
+    if (const scope::FileError error = m_save(file)) {
         std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
                         QMessageBox::Ok, this);
@@ -370,4 +370,4 @@ void CPortMonitorWindow::PlaceBesideOwner()
     setGeometry(frame.marginsRemoved(frameMargins));
 }
 
-}  // namespace port
+}  // namespace monitor

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/scope/FileError.h"
+#include "platform/scope/OutputFileErrors.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/realtime/TrainRun.h"
@@ -21,15 +21,15 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-namespace port {
+namespace monitor {
 
 // Everything the window shows, gathered by the monitor.
 struct MonitorView {
-    std::array<PortDescription, kLogicalAddresses.size()> ports;
+    std::array<port::PortDescription, port::kLogicalAddresses.size()> ports;
     int shownPort = 0;                    // whose lines, positions and last train follow: LPT 1 is 0
     std::uint8_t lines = lpt::kAllLow;    // after the last write
     std::array<std::int64_t, lpt::kAxes> positions{};
-    TrainFigures lastTrain;
+    scope::TrainFigures lastTrain;
     TrainSpan train;                      // the last train's writes, where the record keeps them
     std::optional<realtime::TrainRun> run;  // how the last train ran
 };
@@ -41,7 +41,7 @@ struct MonitorView {
 // scroll up and down; the buttons stay in view under them.
 class CPortMonitorWindow : public QWidget {
 public:
-    using Save = std::function<FileError(const std::filesystem::path&)>;
+    using Save = std::function<scope::FileError(const std::filesystem::path&)>;
 
     CPortMonitorWindow(QWidget* owner, Save save);
 
@@ -64,7 +64,7 @@ private:
     Save m_save;
     MonitorView m_shown;
     QScrollArea* m_pScroll = nullptr;
-    std::array<QLabel*, kLogicalAddresses.size()> m_ways{};
+    std::array<QLabel*, port::kLogicalAddresses.size()> m_ways{};
     QGroupBox* m_pLinesBox = nullptr;
     std::array<QLabel*, lpt::kDataLines> m_lamps{};
     QGroupBox* m_pAxesBox = nullptr;
@@ -91,4 +91,4 @@ private:
 // leaves no side at all does the window cover it.
 QRect PlaceNear(const QRect& owner, const QRect& workArea, const QSize& wanted);
 
-}  // namespace port
+}  // namespace monitor

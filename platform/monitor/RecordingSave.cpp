@@ -5,30 +5,33 @@
 
 #include <QSaveFile>
 
-#include "platform/port/PortTexts.h"
+#include "platform/scope/OutputFileErrors.h"
 #include "platform/scope/RecordingFile.h"
 
-namespace port {
+namespace monitor {
 
-FileError SaveRecording(const std::filesystem::path& path, const CPortRouter& router, const CTrace* trace)
+scope::FileError SaveRecording(const std::filesystem::path& path, const port::CPortRouter& router,
+                              const scope::CTrace* trace)
 {
     const std::string name = path.string();
-    if (trace && trace->WritesTo(path)) return {"save " + name + ": the trace file of this run", texts::IsTheTrace(name)};
+    if (trace && trace->WritesTo(path)) {
+        return {"save " + name + ": the trace file of this run", scope::texts::IsTheTrace(name)};
+    }
     // A new file renamed over a device would replace the device node.
     std::error_code ignored;
     const std::filesystem::file_status status = std::filesystem::status(path, ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
         && !std::filesystem::is_directory(status)) {
-        return {"save " + name + ": not a regular file", texts::SaveNotToAFile(name)};
+        return {"save " + name + ": not a regular file", scope::texts::SaveNotToAFile(name)};
     }
 
     QSaveFile file(QString::fromStdString(name));
     // Unbuffered: a failed write is told with its own reason, not at commit as an unknown one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const std::string reason = file.errorString().toStdString();
-        return {"open " + name + ": " + reason, texts::CannotCreateFile(name, reason)};
+        return {"open " + name + ": " + reason, scope::texts::CannotCreateFile(name, reason)};
     }
-    const std::string text = RecordingText(router);
+    const std::string text = scope::RecordingText(router);
     // A short write has no reason attached; the write after it fails with one.
     qint64 done = 0;
     for (qint64 written = 0; done < static_cast<qint64>(text.size()); done += written) {
@@ -37,9 +40,9 @@ FileError SaveRecording(const std::filesystem::path& path, const CPortRouter& ro
     }
     if (done != static_cast<qint64>(text.size()) || !file.commit()) {
         const std::string reason = file.errorString().toStdString();
-        return {"write " + name + ": " + reason, texts::CannotWriteFile(name, reason)};
+        return {"write " + name + ": " + reason, scope::texts::CannotWriteFile(name, reason)};
     }
     return {};
 }
 
-}  // namespace port
+}  // namespace monitor

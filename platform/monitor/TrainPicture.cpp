@@ -19,9 +19,9 @@
 #include "figures/GermanFigures.h"
 #include "platform/monitor/FlowLayout.h"
 #include "platform/monitor/PictureTexts.h"
-#include "platform/port/PortTexts.h"
+#include "platform/scope/OutputFileErrors.h"
 
-namespace port {
+namespace monitor {
 namespace {
 
 namespace text = picture_texts;
@@ -230,7 +230,7 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
         double lastX = lanes.left();
         wave.moveTo(lastX, level ? highY : lowY);
         for (std::uint64_t number = train.First(); number < train.End(); ++number) {
-            const WriteRecord& write = train.At(number);
+            const port::WriteRecord& write = train.At(number);
             const bool now = write.value & bit;
             if (now == level) continue;
             const double at = x(write.ns);
@@ -415,14 +415,14 @@ void CTrainPicture::FollowView()
     m_pStrip->update();
 }
 
-FileError CTrainPicture::Save(const std::filesystem::path& file, int width) const
+scope::FileError CTrainPicture::Save(const std::filesystem::path& file, int width) const
 {
     const std::string name = file.string();
     const bool svg = file.extension() == ".svg" || file.extension() == ".SVG";
     QSaveFile out(QString::fromStdString(name));
     if (!out.open(QIODevice::WriteOnly)) {
         const std::string reason = out.errorString().toStdString();
-        return {"open " + name + ": " + reason, texts::CannotCreateFile(name, reason)};
+        return {"open " + name + ": " + reason, scope::texts::CannotCreateFile(name, reason)};
     }
     const bool strip = StripShown();
     const int stripHeight = strip ? m_pStrip->Height() : 0;
@@ -456,9 +456,9 @@ FileError CTrainPicture::Save(const std::filesystem::path& file, int width) cons
     }
     if (!written || !out.commit()) {
         const std::string reason = out.errorString().toStdString();
-        return {"write " + name + ": " + reason, texts::CannotWriteFile(name, reason)};
+        return {"write " + name + ": " + reason, scope::texts::CannotWriteFile(name, reason)};
     }
     return {};
 }
 
-}  // namespace port
+}  // namespace monitor

@@ -8,18 +8,18 @@
 #include <QWidget>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/port/WriteLog.h"
-#include "platform/scope/FileError.h"
+#include "platform/port/record/WriteLog.h"
+#include "platform/scope/OutputFileErrors.h"
 
 class QPainter;
 class QScrollBar;
 
-namespace port {
+namespace monitor {
 
 // One train where the record keeps it: the picture reads the writes from the
 // log each time it draws and copies none of them.
 struct TrainSpan {
-    const CWriteLog* log = nullptr;
+    const port::CWriteLog* log = nullptr;
     std::uint64_t from = 0;  // the number of the train's first write
     std::uint64_t to = 0;    // and of the one after its last
     std::uint8_t before = lpt::kAllLow;
@@ -28,7 +28,7 @@ struct TrainSpan {
     std::uint64_t First() const;
     std::uint64_t End() const;
     std::size_t Writes() const { return log ? static_cast<std::size_t>(End() - First()) : 0; }
-    const WriteRecord& At(std::uint64_t number) const { return log->At(number); }
+    const port::WriteRecord& At(std::uint64_t number) const { return log->At(number); }
     // The lines some write of the train changed.
     std::uint8_t MovedLines() const;
 };
@@ -80,7 +80,7 @@ public:
 
     // The plot and the strip as they are drawn now, `width` pixels wide, as
     // PNG or SVG by the file's suffix.
-    FileError Save(const std::filesystem::path& file, int width = 800) const;
+    scope::FileError Save(const std::filesystem::path& file, int width = 800) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -102,4 +102,4 @@ private:
     QScrollBar* m_pScroll = nullptr;
 };
 
-}  // namespace port
+}  // namespace monitor

@@ -13,17 +13,6 @@ CPortRouter::CPortRouter(PortSettings settings, PortAccess access)
     PrintSettingErrors(m_settings);
 }
 
-void CPortRouter::StartOver(PortSettings settings, PortAccess access)
-{
-    m_nRoutes = 0;
-    m_slots.clear();
-    m_refused.reset();
-    ++m_events.changes;
-    m_settings = std::move(settings);
-    m_access = std::move(access);
-    PrintSettingErrors(m_settings);
-}
-
 void CPortRouter::WriteFirst(std::uint16_t address, std::uint8_t value)
 {
     if (m_refused[address]) return;

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
-#include "platform/port/PortRecord.h"
-#include "platform/port/PortTarget.h"
+#include "platform/port/record/PortRecord.h"
 
 namespace port {
 
@@ -81,14 +81,6 @@ public:
     std::uint64_t Changes() const { return m_events.changes; }
     std::uint64_t SimulatedCount() const { return m_events.simulated; }
 
-    // Forgets every port, releasing the devices, and starts over with new
-    // settings: for tests and benchmarks, which share the one router.
-    void StartOver(PortSettings settings, PortAccess access);
-    void StartOver(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
-    {
-        StartOver(std::move(settings), KernelPortAccess(calls, std::move(procRoot)));
-    }
-
 private:
     struct Route {
         std::uint16_t address = 0;
@@ -105,22 +97,40 @@ private:
     std::size_t m_nRoutes = 0;
     std::vector<std::unique_ptr<CPortSlot>> m_slots;
     std::bitset<0x10000> m_refused;  // each told to the user once
-    PortEvents m_events;             // kept when the router starts over
+    PortEvents m_events;
     PortSettings m_settings;
     PortAccess m_access;
 };
 
 namespace detail {
-// Each system's own: the router over its ports, as the environment sets it up.
-CPortRouter& MakeRouter();
-}
+// Set by CInstalledRouter alone.
+inline CPortRouter* g_pInstalledRouter = nullptr;
+}  // namespace detail
 
-// The router behind WritePortByte, set up from the environment on first use.
-// Inline, as every write asks for it.
+// The router behind WritePortByte: the one installed last, which must be
+// there before the first write. Inline and one load, as every write asks.
 inline CPortRouter& Router()
 {
-    static CPortRouter& router = detail::MakeRouter();
-    return router;
+    return *detail::g_pInstalledRouter;
 }
+
+// A router that WritePortByte writes through for its life; the one installed
+// before it comes back after it. main installs the program's, made from the
+// environment; a test or a benchmark installs its own.
+class CInstalledRouter final : public CPortRouter {
+public:
+    template <class... Args>
+    explicit CInstalledRouter(Args&&... args)
+        : CPortRouter(std::forward<Args>(args)...)
+        , m_pBefore(std::exchange(detail::g_pInstalledRouter, this))
+    {
+    }
+    ~CInstalledRouter() { detail::g_pInstalledRouter = m_pBefore; }
+    CInstalledRouter(const CInstalledRouter&) = delete;
+    CInstalledRouter& operator=(const CInstalledRouter&) = delete;
+
+private:
+    CPortRouter* m_pBefore;
+};
 
 }  // namespace port

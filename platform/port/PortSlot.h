@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/port/HardwarePort.h"
+#include "platform/port/choice/PortTarget.h"
+#include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortDescription.h"
-#include "platform/port/PortRecord.h"
-#include "platform/port/PortTarget.h"
+#include "platform/port/record/PortRecord.h"
 
 namespace port {
 
 // What the monitor polls between trains instead of being told.
 struct PortEvents {
-    std::uint64_t changes = 0;    // a port was resolved, fell back, or all were forgotten
+    std::uint64_t changes = 0;    // a port was resolved or fell back
     std::uint64_t simulated = 0;  // an address became simulated
 };
 

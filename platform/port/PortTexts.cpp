@@ -197,53 +197,6 @@ std::string Refused(std::uint16_t address)
         + " ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.";
 }
 
-std::string CannotCreateFile(const std::string& path, const std::string& reason)
-{
-    return "Die Datei „" + path + "“ lässt sich nicht anlegen (" + reason + ").";
-}
-
-std::string CannotWriteFile(const std::string& path, const std::string& reason)
-{
-    return "In die Datei „" + path + "“ lässt sich nicht schreiben (" + reason + ").";
-}
-
-std::string NotAFile(const std::string& path, const std::string& kind)
-{
-    return "„" + path + "“ ist " + kind + ", weder eine gewöhnliche Datei noch ein Zeichengerät: dorthin wird nicht "
-        "geschrieben.";
-}
-
-std::string FileInUse(const std::string& path)
-{
-    return "Die Datei „" + path + "“ wird gerade von einem anderen Programm geschrieben (etwa einem zweiten "
-        "Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
-}
-
-std::string ForeignLink(const std::string& path, const std::string& folder)
-{
-    return "„" + path + "“ ist ein symbolischer Link eines anderen Benutzers in „" + folder
-        + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht gefolgt, dorthin wird nicht geschrieben. "
-          "Bitte einen anderen Namen wählen.";
-}
-
-std::string IsTheTrace(const std::string& path)
-{
-    return "„" + path + "“ ist die Datei, in die dieser Lauf aufzeichnet (" + kTraceVariable
-        + "), und wird nicht überschrieben. Bitte einen anderen Namen wählen.";
-}
-
-std::string SaveNotToAFile(const std::string& path)
-{
-    return "„" + path + "“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung gespeichert. Bitte einen "
-           "anderen Namen wählen.";
-}
-
-std::string TraceStopped(const std::string& fileProblem)
-{
-    return "Aufzeichnung (" + SettingName(kTraceVariable) + "): " + fileProblem
-        + " Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet.";
-}
-
 std::string SimulationAsked()
 {
     return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim") + ")";

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/KernelParports.h"
 
-#include "platform/port/CallError.h"
+#include "platform/port/hardware/CallError.h"
 
 // What the port layer tells the user, in German; one place for every text.
 namespace port::texts {
@@ -60,24 +60,6 @@ std::string DirectRefused(const std::string& port, std::uint16_t base, const std
 
 // A write to an address that is no known parallel port.
 std::string Refused(std::uint16_t address);
-
-// A file that cannot be made or written; reason is strerror's text.
-std::string CannotCreateFile(const std::string& path, const std::string& reason);
-std::string CannotWriteFile(const std::string& path, const std::string& reason);
-
-// A path that names what is no file to write: kind is "eine benannte Pipe", ...
-std::string NotAFile(const std::string& path, const std::string& kind);
-// Another program writes the file (it holds its lock); it is left as it is.
-std::string FileInUse(const std::string& path);
-// A symbolic link of another user in a folder that everyone may write to: not followed.
-std::string ForeignLink(const std::string& path, const std::string& folder);
-// A recording is not saved onto the trace that this run writes.
-std::string IsTheTrace(const std::string& path);
-// A recording is saved only to a regular file.
-std::string SaveNotToAFile(const std::string& path);
-
-// The trace file failed (what CannotCreateFile or CannotWriteFile said).
-std::string TraceStopped(const std::string& fileProblem);
 
 // Why a port is simulated or refused, in a few words, as the monitor shows it
 // after "simuliert: ". A failed call is told by DescribeFailure.

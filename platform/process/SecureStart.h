@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/SystemCalls.h"
 
 namespace process {
 

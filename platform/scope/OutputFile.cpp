@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 
-namespace port {
+namespace scope {
 namespace {
 
 constexpr mode_t kFileMode = 0644;
@@ -168,4 +168,4 @@ bool COutputFile::Is(const std::filesystem::path& path) const
         && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-}  // namespace port
+}  // namespace scope

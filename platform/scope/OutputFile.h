@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/scope/FileError.h"
+#include "platform/scope/OutputFileErrors.h"
 
-namespace port {
+namespace scope {
 
 // A file written through the kernel's calls directly, so that a full disk
 // is told by the write that meets it, not by a buffer flushed later.
@@ -42,4 +42,4 @@ private:
     bool m_bRegular;
 };
 
-}  // namespace port
+}  // namespace scope

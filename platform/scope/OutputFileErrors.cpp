@@ -2,9 +2,60 @@
 
 #include <cstring>
 
-#include "platform/port/PortTexts.h"
+#include "platform/port/PortSettings.h"
 
-namespace port {
+namespace scope {
+
+namespace texts {
+
+std::string CannotCreateFile(const std::string& path, const std::string& reason)
+{
+    return "Die Datei „" + path + "“ lässt sich nicht anlegen (" + reason + ").";
+}
+
+std::string CannotWriteFile(const std::string& path, const std::string& reason)
+{
+    return "In die Datei „" + path + "“ lässt sich nicht schreiben (" + reason + ").";
+}
+
+std::string NotAFile(const std::string& path, const std::string& kind)
+{
+    return "„" + path + "“ ist " + kind + ", weder eine gewöhnliche Datei noch ein Zeichengerät: dorthin wird nicht "
+        "geschrieben.";
+}
+
+std::string FileInUse(const std::string& path)
+{
+    return "Die Datei „" + path + "“ wird gerade von einem anderen Programm geschrieben (etwa einem zweiten "
+        "Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
+}
+
+std::string ForeignLink(const std::string& path, const std::string& folder)
+{
+    return "„" + path + "“ ist ein symbolischer Link eines anderen Benutzers in „" + folder
+        + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht gefolgt, dorthin wird nicht geschrieben. "
+          "Bitte einen anderen Namen wählen.";
+}
+
+std::string IsTheTrace(const std::string& path)
+{
+    return "„" + path + "“ ist die Datei, in die dieser Lauf aufzeichnet (" + port::kTraceVariable
+        + "), und wird nicht überschrieben. Bitte einen anderen Namen wählen.";
+}
+
+std::string SaveNotToAFile(const std::string& path)
+{
+    return "„" + path + "“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung gespeichert. Bitte einen "
+           "anderen Namen wählen.";
+}
+
+std::string TraceStopped(const std::string& fileProblem)
+{
+    return "Aufzeichnung (" + port::SettingName(port::kTraceVariable) + "): " + fileProblem
+        + " Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet.";
+}
+
+}  // namespace texts
 
 std::string DisplayPath(const std::filesystem::path& path)
 {
@@ -45,4 +96,4 @@ FileError NotAFile(const std::filesystem::path& path, const char* english, const
             texts::NotAFile(DisplayPath(path), german)};
 }
 
-}  // namespace port
+}  // namespace scope

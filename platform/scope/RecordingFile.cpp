@@ -8,7 +8,7 @@
 
 #include "jog/wiring/ParallelPort.h"
 
-namespace port {
+namespace scope {
 namespace {
 
 std::string ScopeName(std::size_t index)
@@ -51,7 +51,7 @@ std::size_t NoteWidth(std::size_t index)
 std::vector<std::size_t> BothPorts()
 {
     std::vector<std::size_t> ports;
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) ports.push_back(index);
+    for (std::size_t index = 0; index < port::kLogicalAddresses.size(); ++index) ports.push_back(index);
     return ports;
 }
 
@@ -63,12 +63,12 @@ std::vector<std::string> Scopes(const std::vector<std::size_t>& ports)
 }
 
 // The ports' first writes, every write that changed a line, and the losses, in time order.
-std::vector<std::uint64_t> EdgeTimes(const CPortRouter& router, const std::vector<std::size_t>& ports)
+std::vector<std::uint64_t> EdgeTimes(const port::CPortRouter& router, const std::vector<std::size_t>& ports)
 {
     std::vector<std::uint64_t> edges;
     for (const std::size_t index : ports) {
-        const CPortRecord& record = *router.Record(kLogicalAddresses[index]);
-        const CWriteLog& log = record.Log();
+        const port::CPortRecord& record = *router.Record(port::kLogicalAddresses[index]);
+        const port::CWriteLog& log = record.Log();
         for (std::uint64_t number = log.First(); number < log.Total(); ++number) {
             if (number == log.First() || log.At(number).value != log.At(number - 1).value) {
                 edges.push_back(log.At(number).ns);
@@ -114,12 +114,12 @@ std::vector<std::string> CRecordingText::Notes(Ending ending, const TrainCut* cu
     return notes;
 }
 
-std::string CRecordingText::TakeWrites(const CPortRouter& router)
+std::string CRecordingText::TakeWrites(const port::CPortRouter& router)
 {
     std::vector<Item> items;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {
         Source& source = m_sources[index];
-        const CPortRecord* record = router.Record(kLogicalAddresses[m_ports[index]]);
+        const port::CPortRecord* record = router.Record(port::kLogicalAddresses[m_ports[index]]);
         // A router that started over has new records, counted from 0.
         if (record != source.record || (record && source.next > record->Log().Total())) {
             source.record = record;
@@ -127,17 +127,18 @@ std::string CRecordingText::TakeWrites(const CPortRouter& router)
             source.lostTaken = false;
         }
         if (!record) continue;
-        const CWriteLog& log = record->Log();
+        const port::CWriteLog& log = record->Log();
         if (source.next < log.First()) {
             source.dropped += log.First() - source.next;
             source.next = log.First();
         }
         // A simulated port starts low. A real one's lines are unknown until
         // our first write, and so are those before a write the ring dropped.
-        const bool startedSimulated = router.Simulated(kLogicalAddresses[m_ports[index]]) == record && !record->Lost();
+        const bool startedSimulated =
+            router.Simulated(port::kLogicalAddresses[m_ports[index]]) == record && !record->Lost();
         if (source.next == 0 && startedSimulated) m_vcd.SetLinesBefore(index, lpt::kAllLow);
         for (; source.next < log.Total(); ++source.next) {
-            const WriteRecord& write = log.At(source.next);
+            const port::WriteRecord& write = log.At(source.next);
             items.push_back({write.ns, index, write.value, false});
         }
         if (record->Lost() && !source.lostTaken) {
@@ -177,7 +178,7 @@ std::unique_ptr<CRecordingFile> CRecordingFile::Create(const std::filesystem::pa
     return recording;
 }
 
-FileError CRecordingFile::Append(const CPortRouter& router)
+FileError CRecordingFile::Append(const port::CPortRouter& router)
 {
     const FileError error = m_pFile->Append(m_text.TakeWrites(router));
     // Only the header's old blocks are written: they fit where the rest did not.
@@ -203,11 +204,11 @@ FileError CRecordingFile::EndNotes(CRecordingText::Ending ending, const CRecordi
     return {};
 }
 
-std::string RecordingText(const CPortRouter& router)
+std::string RecordingText(const port::CPortRouter& router)
 {
     std::vector<std::size_t> written;
-    for (std::size_t index = 0; index < kLogicalAddresses.size(); ++index) {
-        const CPortRecord* record = router.Record(kLogicalAddresses[index]);
+    for (std::size_t index = 0; index < port::kLogicalAddresses.size(); ++index) {
+        const port::CPortRecord* record = router.Record(port::kLogicalAddresses[index]);
         if (record && (record->Log().Total() > 0 || record->Lost())) written.push_back(index);
     }
     const std::uint64_t unitNs = CoarsestUnitNs(EdgeTimes(router, written));
@@ -216,4 +217,4 @@ std::string RecordingText(const CPortRouter& router)
     return text.Header(CRecordingText::Ending::Complete) + writes;
 }
 
-}  // namespace port
+}  // namespace scope

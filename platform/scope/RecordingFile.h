@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/scope/FileError.h"
+#include "platform/scope/OutputFileErrors.h"
 #include "platform/scope/OutputFile.h"
 #include "platform/port/PortRouter.h"
 #include "platform/scope/VcdWriter.h"
 
-namespace port {
+namespace scope {
 
 // The writes to LPT 1 and LPT 2, or to some of them, as VCD text, taken from
 // their ports' records piece by piece, oldest first.
@@ -33,7 +33,7 @@ public:
 
     // Every write since the last call as value changes. Writes that the
     // records dropped before they got here are counted.
-    std::string TakeWrites(const CPortRouter& router);
+    std::string TakeWrites(const port::CPortRouter& router);
 
     // A train that a signal ended part-way: the process was being ended.
     struct TrainCut {
@@ -50,7 +50,7 @@ public:
 
 private:
     struct Source {
-        const CPortRecord* record = nullptr;
+        const port::CPortRecord* record = nullptr;
         std::uint64_t next = 0;  // the number of the next write to take
         std::uint64_t dropped = 0;
         bool lostTaken = false;
@@ -68,7 +68,7 @@ public:
     static std::unique_ptr<CRecordingFile> Create(const std::filesystem::path& path, FileError& error);
 
     // On failure the notes are turned to "cut short", where the file lets us.
-    FileError Append(const CPortRouter& router);
+    FileError Append(const port::CPortRouter& router);
     FileError Close(const CRecordingText::TrainCut* cut = nullptr);
 
     const COutputFile& File() const { return *m_pFile; }
@@ -85,6 +85,6 @@ private:
 // Every write the records of LPT 1 and LPT 2 still hold, as a whole VCD file
 // of the ports that were written, in the coarsest unit that keeps their
 // edges apart.
-std::string RecordingText(const CPortRouter& router);
+std::string RecordingText(const port::CPortRouter& router);
 
-}  // namespace port
+}  // namespace scope

@@ -5,11 +5,11 @@
 
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortSettings.h"
-#include "platform/port/PortTexts.h"
+#include "platform/scope/OutputFileErrors.h"
 
-namespace port {
+namespace scope {
 
-CTrace::CTrace(const std::filesystem::path& file, const CPortRouter& router)
+CTrace::CTrace(const std::filesystem::path& file, const port::CPortRouter& router)
     : m_router(router)
 {
     FileError error;
@@ -40,16 +40,16 @@ void CTrace::Append()
 void CTrace::Stop(const FileError& error)
 {
     m_pFile.reset();
-    std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n", SettingName(kTraceVariable).c_str(),
-                 error.english.c_str());
-    Report(texts::TraceStopped(error.german));
+    std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n",
+                 port::SettingName(port::kTraceVariable).c_str(), error.english.c_str());
+    port::Report(texts::TraceStopped(error.german));
 }
 
-std::unique_ptr<CTrace> TraceFromEnvironment(const CPortRouter& router)
+std::unique_ptr<CTrace> TraceFromEnvironment(const port::CPortRouter& router)
 {
-    const char* file = std::getenv(kTraceVariable);
+    const char* file = std::getenv(port::kTraceVariable);
     if (!file || !*file) return nullptr;
     return std::make_unique<CTrace>(file, router);
 }
 
-}  // namespace port
+}  // namespace scope

@@ -5,7 +5,7 @@
 
 #include "platform/scope/RecordingFile.h"
 
-namespace port {
+namespace scope {
 
 // ACHSPROBE_TRACE=FILE: every write of the run, whatever reaches the port,
 // kept in FILE as VCD. During a train the writes wait in the ports' records;
@@ -13,7 +13,7 @@ namespace port {
 // be made or written is told to the user, and the run goes on untraced.
 class CTrace {
 public:
-    CTrace(const std::filesystem::path& file, const CPortRouter& router);
+    CTrace(const std::filesystem::path& file, const port::CPortRouter& router);
     // Takes the last writes to the file and closes it.
     ~CTrace();
     CTrace(const CTrace&) = delete;
@@ -30,11 +30,11 @@ public:
 private:
     void Stop(const FileError& error);
 
-    const CPortRouter& m_router;
+    const port::CPortRouter& m_router;
     std::unique_ptr<CRecordingFile> m_pFile;
 };
 
 // The trace the environment asks for; nullptr when it asks for none.
-std::unique_ptr<CTrace> TraceFromEnvironment(const CPortRouter& router);
+std::unique_ptr<CTrace> TraceFromEnvironment(const port::CPortRouter& router);
 
-}  // namespace port
+}  // namespace scope

@@ -7,7 +7,7 @@
 
 #include "jog/wiring/StepDecoder.h"
 
-namespace port {
+namespace scope {
 namespace {
 
 constexpr std::uint8_t StepLines()
@@ -35,7 +35,7 @@ SpanFigures Spread(std::vector<double> spans)
 
 }  // namespace
 
-TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t linesBefore)
+TrainFigures MeasureTrain(std::span<const port::WriteRecord> records, std::uint8_t linesBefore)
 {
     TrainFigures figures;
     figures.writes = records.size();
@@ -52,7 +52,7 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
     std::optional<std::uint64_t> lastEdge;  // a span that began before the train is not measured
     std::size_t rises = 0;
     std::uint8_t before = linesBefore;
-    for (const WriteRecord& record : records) {
+    for (const port::WriteRecord& record : records) {
         for (int axis = 0; axis < lpt::kAxes; ++axis) {
             const int step = lpt::CStepDecoder::Step(axis, before, record.value);
             if (step > 0) ++figures.axes[axis].plus;
@@ -74,7 +74,7 @@ TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t lin
     return figures;
 }
 
-std::optional<double> MedianEdgeSpacing(const CWriteLog& log, std::size_t writes)
+std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t writes)
 {
     const std::size_t kept = std::min<std::size_t>(writes, log.Size());
     if (kept < 2) return std::nullopt;
@@ -86,4 +86,4 @@ std::optional<double> MedianEdgeSpacing(const CWriteLog& log, std::size_t writes
     return Spread(std::move(gaps)).median;
 }
 
-}  // namespace port
+}  // namespace scope

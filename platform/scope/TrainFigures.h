@@ -7,9 +7,9 @@
 #include <span>
 
 #include "jog/wiring/ParallelPort.h"
-#include "platform/port/WriteLog.h"
+#include "platform/port/record/WriteLog.h"
 
-namespace port {
+namespace scope {
 
 // How long one kind of span lasted in a train, in nanoseconds. Only spans
 // that begin and end inside the train count.
@@ -39,11 +39,11 @@ struct TrainFigures {
 
 // records: one train's writes, oldest first; linesBefore: the lines as the
 // write before the train left them.
-TrainFigures MeasureTrain(std::span<const WriteRecord> records, std::uint8_t linesBefore = lpt::kAllLow);
+TrainFigures MeasureTrain(std::span<const port::WriteRecord> records, std::uint8_t linesBefore = lpt::kAllLow);
 
 // The median gap between the time stamps of the last `writes` records of
 // the log, in nanoseconds: what an edge of that train took, unmoved by a
 // preemption or two. nullopt when the log holds fewer than two of them.
-std::optional<double> MedianEdgeSpacing(const CWriteLog& log, std::size_t writes);
+std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t writes);
 
-}  // namespace port
+}  // namespace scope

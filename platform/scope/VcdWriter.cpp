@@ -7,7 +7,7 @@
 
 #include "jog/wiring/ParallelPort.h"
 
-namespace port {
+namespace scope {
 namespace {
 
 constexpr std::uint64_t kCoarsestUnitNs = 1'000'000'000;
@@ -200,4 +200,4 @@ std::uint64_t CoarsestUnitNs(const std::vector<std::uint64_t>& edgesNs)
     return unit;
 }
 
-}  // namespace port
+}  // namespace scope

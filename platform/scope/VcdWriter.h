@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace port {
+namespace scope {
 
 // The data lines of one or more ports as Value Change Dump text, which
 // GTKWave and PulseView read: per port a scope with D0..D7, each axis's
@@ -61,4 +61,4 @@ private:
 // edgesNs in time order.
 std::uint64_t CoarsestUnitNs(const std::vector<std::uint64_t>& edgesNs);
 
-}  // namespace port
+}  // namespace scope

@@ -74,12 +74,12 @@ int ExitStatus(pid_t child)
 {
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.onWrite = [told](std::size_t writes) {
         if (writes == 3) (void)!write(told, "3", 1);
     }});
     app::CAppContext context(port::Router());
-    context.SetTrace(std::make_unique<port::CTrace>(trace, port::Router()));
+    context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
     if (process::CatchEndSignals() < 0) _exit(90);
     context.OnTrainCut([&context](const TrainOutcome& train) {
         context.EndRun(process::SignalName(process::EndSignal()), &train);
@@ -169,10 +169,10 @@ TEST(EndRun, TrainsQueuedBehindALongOneAreAllInTheTrace)
     TempFolder folder;
     const std::filesystem::path trace = folder.Path() / "trace.vcd";
     FakeProcTree proc;
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
     {
         app::CAppContext context(port::Router());
-        context.SetTrace(std::make_unique<port::CTrace>(trace, port::Router()));
+        context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
         CAxisJogger jogger;
         jogger.SelectPort(0);
         for (int train = 0; train <= 300; ++train) {

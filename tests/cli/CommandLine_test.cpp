@@ -21,6 +21,7 @@
 #include "platform/framework/qt/DisplayCheck.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortTexts.h"
+#include "platform/scope/OutputFileErrors.h"
 
 namespace {
 
@@ -135,10 +136,10 @@ TEST(CommandLine, TextsNameTheOptionOrTheVariableTheUserUsed)
 {
     cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--trace", "run.vcd"}));
     EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (--port sim)");
-    EXPECT_EQ(port::texts::TraceStopped("X.").substr(0, 24), "Aufzeichnung (--trace): ");
+    EXPECT_EQ(scope::texts::TraceStopped("X.").substr(0, 24), "Aufzeichnung (--trace): ");
     cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe"}));
     EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (ACHSPROBE_PORT=sim)");
-    EXPECT_EQ(port::texts::TraceStopped("X.").substr(0, 32), "Aufzeichnung (ACHSPROBE_TRACE): ");
+    EXPECT_EQ(scope::texts::TraceStopped("X.").substr(0, 32), "Aufzeichnung (ACHSPROBE_TRACE): ");
     ::unsetenv("ACHSPROBE_TRACE");
 }
 
@@ -147,10 +148,10 @@ TEST(CommandLine, TraceNameThatIsNoUtf8NamesTheFileItWritesExactly)
 {
     const TempFolder folder;
     const std::string name = folder.Path().string() + "/t\xff.vcd";
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--trace", name}));
     {
-        const std::unique_ptr<port::CTrace> trace = port::TraceFromEnvironment(port::Router());
+        const std::unique_ptr<scope::CTrace> trace = scope::TraceFromEnvironment(port::Router());
         ASSERT_TRUE(trace && trace->Active());
     }
     ::unsetenv("ACHSPROBE_TRACE");

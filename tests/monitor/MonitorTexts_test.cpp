@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace text = port::monitor_texts;
+namespace text = monitor::monitor_texts;
 using realtime::LimitOwner;
 using realtime::Priority;
 using realtime::TrainRun;
@@ -69,7 +69,7 @@ TEST(MonitorTexts, TheSpacingAndAWarningWhereADriverWouldNotFollowTheTrain)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        const port::TrainFigures figures = port::MeasureTrain(c.records);
+        const scope::TrainFigures figures = scope::MeasureTrain(c.records);
         EXPECT_EQ(text::Spacing(figures.spacing).toStdString(), c.spacing);
         EXPECT_EQ(text::Interruption(figures.spacing).toStdString(), c.warning);
     }

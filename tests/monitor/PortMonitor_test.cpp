@@ -70,16 +70,16 @@ protected:
     {
         m_context.reset();
         m_monitor.reset();
-        port::Router().StartOver(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
     // The program's context with its monitor, as main builds them.
-    void StartMonitor(std::unique_ptr<port::CTrace> trace = nullptr)
+    void StartMonitor(std::unique_ptr<scope::CTrace> trace = nullptr)
     {
         m_context = std::make_unique<app::CAppContext>(port::Router());
         m_context->SetTrace(std::move(trace));
-        m_monitor = std::make_unique<port::CPortMonitor>(
+        m_monitor = std::make_unique<monitor::CPortMonitor>(
             port::Router(), [this] { return m_owner.get(); }, [this] { return m_run; }, m_context->Trace());
         m_context->AddObserver(*m_monitor);
     }
@@ -134,11 +134,12 @@ protected:
 
     FakeProcTree m_proc;
     ReportCapture m_reports;
+    std::optional<port::CInstalledRouter> m_router;
     CAxisJogger m_jogger;
     std::unique_ptr<QWidget> m_owner;
     std::optional<realtime::TrainRun> m_run;
     std::unique_ptr<app::CAppContext> m_context;
-    std::unique_ptr<port::CPortMonitor> m_monitor;
+    std::unique_ptr<monitor::CPortMonitor> m_monitor;
 };
 
 TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLoopRunsAgain)
@@ -216,7 +217,7 @@ TEST_F(PortMonitorTest, SettingsAreShownAsTheyStandNeverAsMarkup)
 {
     const char* device = "/dev/<font size=6 color=red>X";
     m_monitor.reset();
-    port::Router().StartOver(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
+    m_router.emplace(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
     fake::ResetKernel({.openError = ENOENT});
     port::Router().Resolve(kLpt1);
     StartMonitor();
@@ -275,7 +276,7 @@ TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
 {
     TempFolder folder;
     const std::filesystem::path file = folder.Path() / "trace.vcd";
-    StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
+    StartMonitor(std::make_unique<scope::CTrace>(file, port::Router()));
     const auto header = std::filesystem::file_size(file);
 
     m_context->BeforeTrain({kLpt1, 800, 0});
@@ -294,7 +295,7 @@ TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
     TempFolder folder;
     const std::string missing = (folder.Path() / "no-such-folder" / "trace.vcd").string();
     setenv("ACHSPROBE_TRACE", missing.c_str(), 1);
-    StartMonitor(port::TraceFromEnvironment(port::Router()));
+    StartMonitor(scope::TraceFromEnvironment(port::Router()));
     unsetenv("ACHSPROBE_TRACE");
 
     Jog(JogAxis::Z, JogDirection::Plus);
@@ -312,7 +313,7 @@ TEST_F(PortMonitorTest, SavingOntoTheLiveTraceIsRefusedInABoxAndTheTraceGoesOn)
     TempFolder folder;
     const std::filesystem::path file = folder.Path() / "trace.vcd";
     port::Router().Resolve(kLpt1);
-    StartMonitor(std::make_unique<port::CTrace>(file, port::Router()));
+    StartMonitor(std::make_unique<scope::CTrace>(file, port::Router()));
     ASSERT_TRUE(WindowOpens());
     Jog(JogAxis::X, JogDirection::Plus);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
@@ -355,9 +356,9 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
     m_jogger.SetLoopCount(0);
     QTimer::singleShot(0, [this] { Jog(JogAxis::X, JogDirection::Plus); });
     ASSERT_TRUE(QTest::qWaitFor([this] { return Text("writes") == "800"; }, kWaitMs));
-    port::CPortMonitorWindow* window = m_monitor->Window();
+    monitor::CPortMonitorWindow* window = m_monitor->Window();
     // No Q_OBJECT, so found by name.
-    const auto* picture = static_cast<port::CTrainPicture*>(window->findChild<QWidget*>(QStringLiteral("picture")));
+    const auto* picture = static_cast<monitor::CTrainPicture*>(window->findChild<QWidget*>(QStringLiteral("picture")));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Train().log, &port::Router().Record(kLpt1)->Log()) << "drawn from the record itself";
     EXPECT_EQ(picture->Train().Writes(), 800u);
@@ -422,29 +423,29 @@ TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
     const std::string before = "a recording the user keeps\n";
     std::ofstream(old) << before;
     m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
-    const std::string recording = port::RecordingText(port::Router());
+    const std::string recording = scope::RecordingText(port::Router());
 
-    port::FileError error;
+    scope::FileError error;
     {
         const FileSizeLimit disk(recording.size() / 2);
-        error = port::SaveRecording(old, port::Router(), nullptr);
+        error = monitor::SaveRecording(old, port::Router(), nullptr);
     }
     EXPECT_EQ(error.english, "write " + old.string() + ": File too large");
     EXPECT_EQ(error.german, "In die Datei „" + old.string() + "“ lässt sich nicht schreiben (File too large).");
     EXPECT_EQ(contents(old), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no file left behind";
 
-    ASSERT_FALSE(port::SaveRecording(old, port::Router(), nullptr));
+    ASSERT_FALSE(monitor::SaveRecording(old, port::Router(), nullptr));
     EXPECT_EQ(contents(old), recording);
 
     const std::string missing = (folder.Path() / "no-such-folder" / "x.vcd").string();
-    error = port::SaveRecording(missing, port::Router(), nullptr);
+    error = monitor::SaveRecording(missing, port::Router(), nullptr);
     // The reason in Qt's own words, which are German since the program loads Qt's German texts.
     EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen "
                             "(Die Datei oder das Verzeichnis konnte nicht gefunden werden).");
     // Renamed over a device, a new file would take the device's place.
     if (std::filesystem::is_character_file("/dev/full")) {
-        error = port::SaveRecording("/dev/full", port::Router(), nullptr);
+        error = monitor::SaveRecording("/dev/full", port::Router(), nullptr);
         EXPECT_EQ(error.german, "„/dev/full“ ist keine gewöhnliche Datei, dorthin wird keine Aufzeichnung "
                                 "gespeichert. Bitte einen anderen Namen wählen.");
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
@@ -481,7 +482,7 @@ TEST(PortMonitorPlacement, LiesInsideTheWorkAreaAndNeverOverTheDialog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect placed = port::PlaceNear(c.dialog, c.workArea, c.wanted);
+        const QRect placed = monitor::PlaceNear(c.dialog, c.workArea, c.wanted);
         EXPECT_EQ(placed, c.expected) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                       << placed.height();
         EXPECT_TRUE(c.workArea.contains(placed));

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/monitor/TrainPicture.h"
-#include "platform/port/PortRecord.h"
+#include "platform/port/record/PortRecord.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct StalledTrain {
             record.Record(ns, write % 2 ? 0x00 : 0x02);
         }
     }
-    port::TrainSpan Span() const { return {&record.Log(), from, record.Log().Total(), 0x00}; }
+    monitor::TrainSpan Span() const { return {&record.Log(), from, record.Log().Total(), 0x00}; }
 
     port::CPortRecord record;
     std::uint64_t from = 0;
@@ -57,7 +57,7 @@ TEST(TrainPicture, PlotsEveryGapOfTheRecordWhateverTheWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const StalledTrain train(c.writes, c.stalled, c.capacity);
-        const port::SpacingColumns plot = port::ColumnsOf(train.Span(), c.columns);
+        const monitor::SpacingColumns plot = monitor::ColumnsOf(train.Span(), c.columns);
         EXPECT_EQ(plot.gaps, c.gaps);
         EXPECT_EQ(plot.largestNs, static_cast<double>(kStallNs));
         // Gap k ends at write k of the part kept.
@@ -77,17 +77,17 @@ TEST(TrainPicture, PlotsEveryGapOfTheRecordWhateverTheWidth)
         EXPECT_EQ(train.Span().MovedLines(), 0x02);
     }
 
-    const port::TrainSpan none;
-    EXPECT_EQ(port::ColumnsOf(none, 100).gaps, 0u);
+    const monitor::TrainSpan none;
+    EXPECT_EQ(monitor::ColumnsOf(none, 100).gaps, 0u);
     const StalledTrain single(1, 5);
-    EXPECT_EQ(port::ColumnsOf(single.Span(), 100).gaps, 0u);
+    EXPECT_EQ(monitor::ColumnsOf(single.Span(), 100).gaps, 0u);
 }
 
 TEST(TrainPicture, SavesAPngOrSvgThatReadsBackAndTellsAFileItCannotWrite)
 {
     TempFolder folder;
     const StalledTrain train(800, 433);
-    port::CTrainPicture picture;
+    monitor::CTrainPicture picture;
     picture.resize(600, 300);
     picture.Show(train.Span(), {static_cast<double>(kEdgeNs), 10.0 * kEdgeNs});
 
@@ -115,7 +115,7 @@ TEST(TrainPicture, SavesAPngOrSvgThatReadsBackAndTellsAFileItCannotWrite)
     EXPECT_EQ(renderer.viewBox().width(), 640);
 
     const std::filesystem::path missing = folder.Path() / "no-such-folder" / "fahrt.png";
-    const port::FileError error = picture.Save(missing);
+    const scope::FileError error = picture.Save(missing);
     EXPECT_EQ(error.german.rfind("Die Datei „" + missing.string() + "“ lässt sich nicht anlegen", 0), 0u)
         << error.german;
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -124,7 +124,7 @@ TEST(TrainPicture, SavesAPngOrSvgThatReadsBackAndTellsAFileItCannotWrite)
 TEST(TrainPicture, ZoomsToASinglePulseAndBackToTheWholeTrain)
 {
     const StalledTrain train(800, 433);
-    port::CTrainPicture picture;
+    monitor::CTrainPicture picture;
     picture.Show(train.Span(), {static_cast<double>(kEdgeNs), 0});
     const double whole = picture.ViewSpan();
     EXPECT_EQ(whole, static_cast<double>(799 * kEdgeNs - kEdgeNs + kStallNs));

@@ -226,9 +226,9 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         proc.AddPciFunction("0000:03:00.0", "0x070101\n");  // the card of kCardIoPorts: a parallel port
         if (choice.holder) proc.SetHolder(0, choice.holder);
         ReportCapture reports;
-        // The previous case's device is released before the fake kernel starts over.
-        port::Router().StartOver(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
-                                       proc.Root());
+        // The case's own router: its device is released when the case is over.
+        port::CInstalledRouter router(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
+                                      proc.Root());
         fake::ResetKernel(choice.script);
 
         WritePortByte(choice.address, 0x0C);

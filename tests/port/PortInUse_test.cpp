@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/SystemCalls.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
 #include "tests/support/ReportCapture.h"

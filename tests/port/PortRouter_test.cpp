@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,13 @@ class PortRouterTest : public ::testing::Test {
 protected:
     void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
     {
-        port::Router().StartOver(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
         fake::ResetKernel(script);
     }
 
     FakeProcTree m_proc;
     ReportCapture m_reports;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 // The engine holds address 0 until a port is chosen.
@@ -127,7 +129,7 @@ TEST_F(PortRouterTest, DeviceIsReleasedWhenTheRouterLetsGo)
     m_proc.AddParport(0, "888\t1912\n");
     StartOver("ppdev", nullptr);
     WritePortByte(0x378, 0x20);
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), m_proc.Root());
+    m_router.reset();
     EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
 }
 

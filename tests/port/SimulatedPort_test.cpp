@@ -6,7 +6,7 @@
 
 #include "jog/AxisJogger.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/PortRecord.h"
+#include "platform/port/record/PortRecord.h"
 #include "tests/support/FakeKernel.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(StepDecoder, StepsOnRisingStepLinesInTheDirectionOfThatMoment)
 TEST(SimulatedPort, FollowsAMixOfJogsOnAllAxesForEachPort)
 {
     fake::ResetKernel();
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), "/nonexistent");
     CAxisJogger jogger;
     jogger.SetLoopCount(0);
     jogger.SelectPort(0);

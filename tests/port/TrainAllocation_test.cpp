@@ -12,8 +12,8 @@
 
 #include "jog/AxisJogger.h"
 #include "jog/PortOutput.h"
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortRouter.h"
-#include "platform/port/SystemCalls.h"
 #include "tests/support/FakeProcTree.h"
 
 namespace {
@@ -73,8 +73,7 @@ TEST(PortRecord, TrainAllocatesNothingAfterTheFirstWriteWhateverReachesThePort)
     };
     for (const auto& backend : kCases) {
         SCOPED_TRACE(backend.mode);
-        port::Router().StartOver(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel,
-                                       proc.Root());
+        port::CInstalledRouter router(port::ParsePortSettings(backend.mode, nullptr, nullptr), kQuietKernel, proc.Root());
         CAxisJogger jogger;
         jogger.SelectPort(1);
         jogger.SetLoopCount(0);

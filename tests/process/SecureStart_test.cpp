@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ protected:
     {
         m_proc.AddParport(0, "888\t1912\n");
         m_proc.AddParport(1, "632\t1656\n");
-        port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
         setenv("QT_PLUGIN_PATH", "/home/someone/plugins", 1);
         setenv("QT_QPA_PLATFORMTHEME", "evil", 1);
         setenv("ACHSPROBE_TRACE", "/etc/shadow", 1);
@@ -42,6 +43,7 @@ protected:
 
     FakeProcTree m_proc;
     ReportCapture m_reports;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
@@ -70,7 +72,7 @@ TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
 TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
 {
     const FakeProcTree noPorts;
-    port::Router().StartOver(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root());
+    m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root());
     fake::ResetKernel({.secure = true});
     const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
 

@@ -172,7 +172,7 @@ TEST(TrainScheduler, ATrainWhosePortFailsPartWayIsPutBackWhenItEnds)
 {
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     ReportCapture reports;
     fakert::Reset();

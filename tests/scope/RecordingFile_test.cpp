@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,14 @@ std::uint64_t UnitNs(const std::string& timescale)
 
 void Save(const std::filesystem::path& file)
 {
-    std::ofstream(file) << port::RecordingText(port::Router());
+    std::ofstream(file) << scope::RecordingText(port::Router());
 }
 
 class RecordingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                       "/nonexistent");
+        m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     }
 
     void RequireSigrok()
@@ -80,6 +80,7 @@ protected:
     }
 
     TempFolder m_folder;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestUnitThatKeepsThemApart)
@@ -155,17 +156,16 @@ TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrai
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         if (c.real) {
-            port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+            m_router.emplace(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
             fake::ResetKernel();
         } else {
-            port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                     "/nonexistent");
+            m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
         }
         const std::filesystem::path file = m_folder.Path() / (std::string(c.trace ? "trace" : "saved") + ".vcd");
-        port::FileError error;
-        std::unique_ptr<port::CRecordingFile> trace;
+        scope::FileError error;
+        std::unique_ptr<scope::CRecordingFile> trace;
         if (c.trace) {
-            trace = port::CRecordingFile::Create(file, error);
+            trace = scope::CRecordingFile::Create(file, error);
             ASSERT_TRUE(trace) << error.english;
         }
         CAxisJogger jogger;
@@ -201,8 +201,8 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
 {
     RequireSigrok();
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";
-    port::FileError error;
-    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    scope::FileError error;
+    std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
     ASSERT_TRUE(trace) << error.english;
     CAxisJogger jogger;
     jogger.SelectPort(1);
@@ -245,7 +245,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     RequireSigrok();
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::Router().StartOver(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    m_router.emplace(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
     fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     CAxisJogger jogger;
     jogger.SelectPort(0);
@@ -308,8 +308,8 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
     for (const Case& failing : cases) {
         SCOPED_TRACE(failing.name);
         const int reader = failing.reader ? open(failing.file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-        port::FileError error;
-        EXPECT_EQ(port::CRecordingFile::Create(failing.file, error), nullptr);
+        scope::FileError error;
+        EXPECT_EQ(scope::CRecordingFile::Create(failing.file, error), nullptr);
         EXPECT_EQ(error.english, failing.english);
         EXPECT_EQ(error.german, failing.german);
         if (reader >= 0) close(reader);
@@ -319,8 +319,8 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
 TEST_F(RecordingFileTest, TraceCutShortByAFullDiskSaysSoInItsHeader)
 {
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";
-    port::FileError error;
-    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    scope::FileError error;
+    std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
     ASSERT_TRUE(trace) << error.english;
     EXPECT_NE(Contents(file).find("$comment lpt1: not closed by the run (yet); its last writes may be missing "),
               std::string::npos);
@@ -346,8 +346,8 @@ TEST_F(RecordingFileTest, TraceCutShortByAFullDiskSaysSoInItsHeader)
 TEST_F(RecordingFileTest, TraceAppendsAtTheEndWhereverAnotherWriterLeftIt)
 {
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";
-    port::FileError error;
-    std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(file, error);
+    scope::FileError error;
+    std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
     ASSERT_TRUE(trace) << error.english;
     WritePortByte(kLpt1, 0x02);
     ASSERT_FALSE(trace->Append(port::Router()));
@@ -367,8 +367,8 @@ TEST_F(RecordingFileTest, TraceAppendsAtTheEndWhereverAnotherWriterLeftIt)
 TEST_F(RecordingFileTest, SecondWriterOfATraceIsRefusedAndTheFirstRecordStaysWhole)
 {
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";
-    port::FileError error;
-    std::unique_ptr<port::CRecordingFile> first = port::CRecordingFile::Create(file, error);
+    scope::FileError error;
+    std::unique_ptr<scope::CRecordingFile> first = scope::CRecordingFile::Create(file, error);
     ASSERT_TRUE(first) << error.english;
     CAxisJogger jogger;
     jogger.SelectPort(0);
@@ -381,14 +381,14 @@ TEST_F(RecordingFileTest, SecondWriterOfATraceIsRefusedAndTheFirstRecordStaysWho
                                 "writes this file (a second Achsprobe?); it is left as it is";
     const std::string german = "Die Datei „" + file.string() + "“ wird gerade von einem anderen Programm geschrieben "
                                "(etwa einem zweiten Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
-    EXPECT_EQ(port::CRecordingFile::Create(file, error), nullptr);
+    EXPECT_EQ(scope::CRecordingFile::Create(file, error), nullptr);
     EXPECT_EQ(error.english, english);
     EXPECT_EQ(error.german, german);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        port::FileError theirs;
-        const bool refused = !port::CRecordingFile::Create(file, theirs) && theirs.english == english;
+        scope::FileError theirs;
+        const bool refused = !scope::CRecordingFile::Create(file, theirs) && theirs.english == english;
         _exit(refused ? 0 : 1);
     }
     int status = 0;
@@ -404,7 +404,7 @@ TEST_F(RecordingFileTest, SecondWriterOfATraceIsRefusedAndTheFirstRecordStaysWho
     EXPECT_EQ(text.find("$enddefinitions", text.find("$enddefinitions") + 1), std::string::npos)
         << "one header: no second run wrote here";
     // Closed, the file is free for the next run.
-    EXPECT_TRUE(port::CRecordingFile::Create(file, error)) << error.english;
+    EXPECT_TRUE(scope::CRecordingFile::Create(file, error)) << error.english;
 }
 
 // In a folder like /tmp, where everyone may write, a link that another user
@@ -431,8 +431,8 @@ TEST_F(RecordingFileTest, TraceFollowsNoLinkThatAnotherUserPlantedInASharedFolde
         std::filesystem::remove(link);
         std::filesystem::create_symlink(victim, link);
         ASSERT_EQ(lchown(link.c_str(), item.linkOwner, item.linkOwner), 0);
-        port::FileError error;
-        std::unique_ptr<port::CRecordingFile> trace = port::CRecordingFile::Create(link, error);
+        scope::FileError error;
+        std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(link, error);
         EXPECT_EQ(trace != nullptr, item.followed) << error.english;
         if (item.followed) {
             EXPECT_NE(Contents(victim).find("$enddefinitions"), std::string::npos);

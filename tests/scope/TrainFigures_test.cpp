@@ -19,13 +19,13 @@ struct Span {
     double median, minimum, maximum;
 };
 
-auto Tie(const port::SpanFigures& spans) { return std::tuple(spans.count, spans.median, spans.minimum, spans.maximum); }
+auto Tie(const scope::SpanFigures& spans) { return std::tuple(spans.count, spans.median, spans.minimum, spans.maximum); }
 auto Tie(const Span& spans) { return std::tuple(spans.count, spans.median, spans.minimum, spans.maximum); }
 
 // Per axis: steps plus, steps minus.
 using Steps = std::array<std::array<std::int64_t, 2>, 3>;
 
-Steps StepsOf(const port::TrainFigures& figures)
+Steps StepsOf(const scope::TrainFigures& figures)
 {
     Steps steps{};
     for (std::size_t axis = 0; axis < steps.size(); ++axis) {
@@ -70,7 +70,7 @@ TEST(TrainFigures, FromTheTimeStampsOfAHandMadeRecord)
     };
     for (const auto& train : kCases) {
         SCOPED_TRACE(train.name);
-        const port::TrainFigures figures = port::MeasureTrain(train.records, train.before);
+        const scope::TrainFigures figures = scope::MeasureTrain(train.records, train.before);
         EXPECT_EQ(figures.writes, train.records.size());
         EXPECT_EQ(figures.durationNs, train.durationNs);
         EXPECT_EQ(Tie(figures.high), Tie(train.high));
@@ -104,7 +104,7 @@ TEST(TrainFigures, TheSpacingOfAllEdgesWithItsP99AndItsLongestGap)
         for (std::size_t index = 0; index < c.gaps.size(); ++index) {
             records.push_back({records.back().ns + c.gaps[index], static_cast<std::uint8_t>(index % 2 ? 0x02 : 0x00)});
         }
-        const port::TrainFigures figures = port::MeasureTrain(records);
+        const scope::TrainFigures figures = scope::MeasureTrain(records);
         EXPECT_EQ(Tie(figures.spacing), Tie(c.spacing));
         EXPECT_EQ(figures.spacing.p99, c.p99);
     }

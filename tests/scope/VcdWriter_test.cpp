@@ -50,13 +50,13 @@ TEST(VcdUnit, IsTheCoarsestPowerOfTenThatKeepsEveryTwoEdgesApart)
     };
     for (const auto& item : kCases) {
         SCOPED_TRACE(item.name);
-        EXPECT_EQ(port::CoarsestUnitNs(item.edges), item.unit);
+        EXPECT_EQ(scope::CoarsestUnitNs(item.edges), item.unit);
     }
 }
 
 TEST(VcdWriter, NamesEachSignalAfterItsPortAndCountsInItsUnit)
 {
-    port::CVcdWriter vcd({"lpt1", "lpt2"}, 10'000);
+    scope::CVcdWriter vcd({"lpt1", "lpt2"}, 10'000);
     const std::string header = vcd.Header({});
     EXPECT_NE(header.find("$timescale 10 us $end\n"), std::string::npos) << header;
     const std::vector<std::string> names = VarNames(header);
@@ -76,12 +76,11 @@ TEST(VcdWriter, NamesEachSignalAfterItsPortAndCountsInItsUnit)
 
 TEST(VcdWriter, SavedRecordingHoldsOnlyThePortsThatWereWritten)
 {
-    port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
-                                   "/nonexistent");
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     port::Router().Resolve(0x378);  // reached, as at start, but never written
     WritePortByte(0x278, 0x00);
     WritePortByte(0x278, 0x02);
-    const std::string text = port::RecordingText(port::Router());
+    const std::string text = scope::RecordingText(port::Router());
     EXPECT_EQ(text.find("lpt1"), std::string::npos) << text;
     const std::vector<std::string> names = VarNames(text);
     ASSERT_EQ(names.size(), 15u) << text;

@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,34 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         const auto& mayUse = allowed.at(from);
         const bool ok = mayUse.count(to) || mayUse.count(include.target);
         EXPECT_TRUE(ok) << include.file << " includes " << include.target;
+    }
+}
+
+// Names follow folders: the first namespace a file opens is its folder's,
+// or one inside it. Files of the framework's classes and of the engine keep
+// the global names their callers know.
+TEST(Layering, EachFolderDeclaresItsNamesInItsOwnNamespace)
+{
+    const std::vector<std::pair<std::string, std::string>> kNamespaces = {
+        {"platform/port", "port"},        {"platform/scope", "scope"},           {"platform/monitor", "monitor"},
+        {"platform/realtime", "realtime"}, {"platform/realtimekit", "realtime"}, {"platform/process", "process"},
+        {"platform/framework", "afx"},    {"app", "app"},                         {"cli", "cli"},
+        {"figures", "figures"}};
+    static const std::regex kOpening(R"(^namespace ([A-Za-z_:]+) \{)");
+    for (const auto& [folder, name] : kNamespaces) {
+        for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
+            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch match;
+            while (std::getline(in, line)) {
+                if (!std::regex_search(line, match, kOpening)) continue;
+                const std::string opened = match[1];
+                EXPECT_TRUE(opened == name || opened.rfind(name + "::", 0) == 0)
+                    << fs::relative(entry.path(), kRoot).generic_string() << " opens namespace " << opened;
+                break;
+            }
+        }
     }
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortConstants.h"
-#include "platform/port/SystemCalls.h"
 
 // A kernel for the port layer's seam: fails the calls a test names, with the
 // errno it names, and records what it was asked. Never touches hardware.

@@ -1,6 +1,7 @@
 // The ports on Windows, against a fake inpout32.dll behind the library seam:
 // the real library is not available to the tests.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,13 +73,13 @@ protected:
     }
     void TearDown() override
     {
-        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr), port::InpOutPortAccess(kFakeCalls));
+        m_router.reset();
         port::SetReporter({});
     }
 
     void StartOver(const char* mode, const char* lpt1, const port::LibraryCalls& calls = kFakeCalls)
     {
-        port::Router().StartOver(port::ParsePortSettings(mode, lpt1, nullptr), port::InpOutPortAccess(calls));
+        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), port::InpOutPortAccess(calls));
     }
 
     // One jog of X on LPT 1, quickly.
@@ -91,6 +92,7 @@ protected:
     }
 
     std::vector<std::string> m_reports;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(WindowsPort, AJogReachesTheBaseThroughOut32AndIsRecorded)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ protected:
         m_folder = fs::temp_directory_path() / ("achsprobe-trace-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(m_folder);
         port::SetReporter([this](const std::string& text) { m_reports.push_back(text); });
-        port::Router().StartOver(port::ParsePortSettings("sim", nullptr, nullptr),
-                                 port::InpOutPortAccess(port::WindowsLibraryCalls()));
+        m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr),
+                         port::InpOutPortAccess(port::WindowsLibraryCalls()));
     }
     void TearDown() override
     {
@@ -67,13 +68,14 @@ protected:
 
     fs::path m_folder;
     std::vector<std::string> m_reports;
+    std::optional<port::CInstalledRouter> m_router;
 };
 
 TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
 {
     const fs::path file = m_folder / "trace.vcd";
     {
-        port::CTrace trace(file, port::Router());
+        scope::CTrace trace(file, port::Router());
         ASSERT_TRUE(trace.Active());
         Jog(JogAxis::X, JogDirection::Plus);
         trace.Append();
@@ -89,9 +91,9 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
     // turned into CR LF, and every write is there.
     const std::string traced = WithoutTrainEnds(ReadAll(file));
     // A trace keeps both ports at 1 ns, as its header comes before any edge.
-    port::CRecordingText whole;
+    scope::CRecordingText whole;
     const std::string writes = whole.TakeWrites(port::Router());
-    const std::string recorded = WithoutTrainEnds(whole.Header(port::CRecordingText::Ending::Complete) + writes);
+    const std::string recorded = WithoutTrainEnds(whole.Header(scope::CRecordingText::Ending::Complete) + writes);
     EXPECT_EQ(traced.size(), recorded.size());
     EXPECT_TRUE(traced == recorded);  // too long to print
     EXPECT_TRUE(m_reports.empty());
@@ -100,7 +102,7 @@ TEST_F(WindowsTrace, KeepsEveryWriteAndEndsComplete)
 TEST_F(WindowsTrace, ACharacterDeviceIsWrittenAndAFolderRefused)
 {
     {
-        port::CTrace trace("NUL", port::Router());
+        scope::CTrace trace("NUL", port::Router());
         EXPECT_TRUE(trace.Active());
         Jog(JogAxis::Z, JogDirection::Plus);
         trace.Append();
@@ -108,7 +110,7 @@ TEST_F(WindowsTrace, ACharacterDeviceIsWrittenAndAFolderRefused)
     }
     EXPECT_TRUE(m_reports.empty());
 
-    port::CTrace trace(m_folder, port::Router());
+    scope::CTrace trace(m_folder, port::Router());
     EXPECT_FALSE(trace.Active());
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_NE(m_reports[0].find("ACHSPROBE_TRACE"), std::string::npos) << m_reports[0];

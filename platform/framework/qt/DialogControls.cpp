@@ -9,7 +9,7 @@
 
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinConstants.h"
-#include "platform/framework/qt/QtIcon.h"
+#include "platform/framework/qt/Handles.h"
 
 namespace afx {
 namespace {

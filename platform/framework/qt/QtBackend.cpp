@@ -18,7 +18,7 @@
 #include "platform/framework/Backend.h"
 #include "platform/framework/WinConstants.h"
 #include "platform/framework/qt/DialogWindow.h"
-#include "platform/framework/qt/QtIcon.h"
+#include "platform/framework/qt/Handles.h"
 
 // A painting on a widget during its paint event.
 struct HDC__ {

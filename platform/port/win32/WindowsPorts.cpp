@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/port/HardwarePort.h"
+#include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortReporter.h"
 #include "platform/port/PortTexts.h"
 #include "platform/port/win32/WindowsTexts.h"
@@ -78,12 +78,6 @@ PortAccess InpOutPortAccess(const LibraryCalls& calls)
     return {FindLptTarget, [calls](const PortTarget& target, const PortSettings& settings) {
                 return OpenInpOutPort(target, settings, calls);
             }};
-}
-
-CPortRouter& detail::MakeRouter()
-{
-    static CPortRouter router(ReadPortSettings(), InpOutPortAccess(WindowsLibraryCalls()));
-    return router;
 }
 
 }  // namespace port

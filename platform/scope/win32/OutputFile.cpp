@@ -13,7 +13,7 @@
 #include <windows.h>
 
 
-namespace port {
+namespace scope {
 namespace {
 
 FileError WrongKind(const std::filesystem::path& path, unsigned short mode)
@@ -127,4 +127,4 @@ bool COutputFile::Is(const std::filesystem::path& path) const
     return same;
 }
 
-}  // namespace port
+}  // namespace scope

@@ -1,4 +1,4 @@
-#include "platform/port/SystemCalls.h"
+#include "platform/port/hardware/SystemCalls.h"
 
 #include <cerrno>
 

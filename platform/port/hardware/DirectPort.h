@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/port/HardwarePort.h"
-#include "platform/port/SystemCalls.h"
+#include "platform/port/hardware/HardwarePort.h"
+#include "platform/port/hardware/SystemCalls.h"
 
 namespace port {
 

@@ -1,4 +1,4 @@
-#include "platform/port/IoPorts.h"
+#include "platform/port/choice/IoPorts.h"
 
 #include <charconv>
 #include <fstream>

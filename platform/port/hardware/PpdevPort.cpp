@@ -1,4 +1,4 @@
-#include "platform/port/PpdevPort.h"
+#include "platform/port/hardware/PpdevPort.h"
 
 #include <cerrno>
 #include <chrono>
@@ -10,8 +10,8 @@
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 
-#include "platform/port/CallDeadline.h"
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/KernelParports.h"
+#include "platform/port/hardware/CallDeadline.h"
 #include "platform/port/PortConstants.h"
 
 namespace port {

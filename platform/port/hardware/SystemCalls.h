@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/port/CallError.h"
+#include "platform/port/hardware/CallError.h"
 
 namespace port {
 

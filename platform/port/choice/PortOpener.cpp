@@ -1,15 +1,19 @@
-#include "platform/port/PortOpener.h"
+// KernelPortAccess (PortRouter.h): how Linux finds and opens the port an
+// address stands for.
+#include "platform/port/PortRouter.h"
 
+#include <filesystem>
+#include <memory>
 #include <utility>
 
-#include "platform/port/DirectIoPolicy.h"
-#include "platform/port/DirectPort.h"
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/DirectIoPolicy.h"
+#include "platform/port/choice/KernelParports.h"
+#include "platform/port/hardware/DirectPort.h"
+#include "platform/port/hardware/PpdevPort.h"
+#include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortRouter.h"
 #include "platform/port/PortTexts.h"
-#include "platform/port/PpdevPort.h"
 
 namespace port {
 namespace {
@@ -83,8 +87,10 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     return Simulate(target, how, texts::CallFailed(target.name, thing, failure.call));
 }
 
-}  // namespace
-
+// Chooses how the target is reached and opens it. A port that cannot be
+// reached is told to the user and simulated; a malformed setting is simulated
+// without a word here, as it was printed when the settings were read.
+// procRoot holds the kernel's lists that say where direct I/O may go.
 std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls,
                                     const std::filesystem::path& procRoot)
 {
@@ -108,6 +114,8 @@ std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings
     return OpenDirect(target, calls, settings.mode, procRoot);
 }
 
+}  // namespace
+
 PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot)
 {
     return {[procRoot](std::uint16_t address, const PortSettings& settings) {
@@ -116,12 +124,6 @@ PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path proc
             [calls, procRoot](const PortTarget& target, const PortSettings& settings) {
                 return OpenPort(target, settings, calls, procRoot);
             }};
-}
-
-CPortRouter& detail::MakeRouter()
-{
-    static CPortRouter router(ReadPortSettings(), KernelCalls(), kProcRoot);
-    return router;
 }
 
 }  // namespace port

@@ -1,4 +1,4 @@
-#include "platform/port/KernelParports.h"
+#include "platform/port/choice/KernelParports.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/port/DirectPort.h"
+#include "platform/port/hardware/DirectPort.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/port/CallError.h"
+#include "platform/port/hardware/CallError.h"
 
 namespace port {
 

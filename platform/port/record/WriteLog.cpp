@@ -1,4 +1,4 @@
-#include "platform/port/WriteLog.h"
+#include "platform/port/record/WriteLog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/port/CallError.h"
+#include "platform/port/hardware/CallError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "jog/wiring/StepDecoder.h"
-#include "platform/port/WriteLog.h"
+#include "platform/port/record/WriteLog.h"
 
 namespace port {
 
@@ -15,7 +15,10 @@ namespace port {
 // read the same record for real hardware as for the simulated port.
 class CPortRecord {
 public:
-    explicit CPortRecord(std::size_t logCapacity = CWriteLog::kDefaultCapacity);
+    explicit CPortRecord(std::size_t logCapacity = CWriteLog::kDefaultCapacity)
+        : m_log(logCapacity)
+    {
+    }
 
     void Write(std::uint8_t value) { Record(Now(), value); }
     // Write with a given time stamp.

@@ -1,4 +1,4 @@
-#include "platform/port/CallDeadline.h"
+#include "platform/port/hardware/CallDeadline.h"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/IoPorts.h"
+#include "platform/port/choice/IoPorts.h"
 
 namespace port {
 

@@ -71,7 +71,7 @@ work=$(mktemp -d /tmp/rtkit-bus.XXXXXX)
 chmod 755 "$work"
 pids=()
 cleanup() {
-  local pid
+  local pid i
   # In reverse order of start: the broker leaves the bus before polkit and the bus go.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     pid=${pids[i]}
@@ -119,12 +119,16 @@ read -r address <"$work/address" || true
 [ -n "$address" ] || fail "the private bus did not start" "$work/bus.log"
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$socket
 
-# Waits until `name` is on the bus, or until `pid` has ended.
+# Waits until `program` (`pid`) has its `name` on the bus; fails with its
+# `log` once it has ended without, after the `logger` that writes the log.
 await_name() {
-  local name=$1 pid=$2 log=$3
+  local program=$1 name=$2 pid=$3 log=$4 logger=${5:-}
   until dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q 'boolean true'; do
-    kill -0 "$pid" 2>/dev/null || fail "$name ended before it was on the bus" "$log"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      [ -z "$logger" ] || wait "$logger" || true
+      fail "$program ended before it took $name on the bus" "$log"
+    fi
     sleep 0.1
   done
 }
@@ -143,12 +147,15 @@ unshare --mount --propagation private \
   sh -c 'mount --bind "$1" /etc/polkit-1/rules.d && exec "$2"' sh "$work/rules.d" "$polkitd" \
   >"$work/polkit.log" 2>&1 &
 pids+=($!)
-await_name org.freedesktop.PolicyKit1 "${pids[-1]}" "$work/polkit.log"
+await_name polkitd org.freedesktop.PolicyKit1 "${pids[-1]}" "$work/polkit.log"
 
 # Through a pipe: the broker sets RLIMIT_FSIZE to 0, and a write to a file would end it.
-"$rtkit" --stderr --actions-burst-sec=20 --actions-per-burst-max="$requests" 2> >(cat >"$work/rtkit.log") &
+mkfifo "$work/rtkit.pipe"
+cat <"$work/rtkit.pipe" >"$work/rtkit.log" &
+logger=$!
+"$rtkit" --stderr --actions-burst-sec=20 --actions-per-burst-max="$requests" 2>"$work/rtkit.pipe" &
 pids+=($!)
-await_name org.freedesktop.RealtimeKit1 "${pids[-1]}" "$work/rtkit.log"
+await_name rtkit-daemon org.freedesktop.RealtimeKit1 "${pids[-1]}" "$work/rtkit.log" "$logger"
 
 home=$(getent passwd "$user" | cut -d: -f6)
 # In the background, so that a signal to this script ends it at once (then the

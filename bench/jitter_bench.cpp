@@ -5,9 +5,21 @@
 // normal. With other work on every core (stress-ng --cpu 2) the p99 ratio
 // should stay at or below 0.05 and the maximum's at or below 0.1, or, on a
 // virtual machine whose host stalls set the floor, within 1.5 times the
-// maximum of bare SCHED_FIFO trains sampled in the same run (max_rt_over_bare;
-// they need the right to SCHED_FIFO). Trains the scheduler would not raise
-// skip the run with its reason.
+// maximum of bare real-time trains sampled in the same run. Trains the
+// scheduler would not raise skip the run with its reason.
+//
+// Two runs, for the two ways a train is raised:
+// - by the process itself (it needs CAP_SYS_NICE or an RLIMIT_RTPRIO above
+//   zero): SCHED_FIFO, against bare SCHED_FIFO trains (max_rt_over_bare);
+// - by RealtimeKit, for a process that may not raise itself: SCHED_RR,
+//   against bare trains that the broker raised without any step of the
+//   scheduler (max_broker_over_bare). Each raised train, bare or not, is one
+//   request, so a broker with a desktop's limit (25 in 20 s) is used up at
+//   once: tools/rtkit-bus.sh runs the bench as an ordinary user beside a
+//   private broker that answers them all. Its trains are meant to last 8
+//   and 40 ms: above the 3 ms the scheduler spends a request on, within
+//   half of three quarters of the broker's 200 ms RLIMIT_RTTIME.
+// Each run skips with its reason where its way is closed to the process.
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +29,11 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench/PairedRun.h"
@@ -25,6 +41,7 @@
 #include "jog/StepTiming.h"
 #include "platform/port/PortRouter.h"
 #include "platform/realtime/TrainScheduler.h"
+#include "platform/realtimekit/RealtimeKit.h"
 
 namespace {
 
@@ -74,16 +91,24 @@ const char* Why(realtime::Priority priority)
     return "";
 }
 
-void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
+// A simulated write costs well under 100 ns.
+constexpr double kWriteNs = 100.0;
+
+// The jogger on the simulated port (the caller's router) after one train; returns a train's expected length.
+double StartJogger(CAxisJogger& jogger, std::uint32_t loopCount, double nsPerPass)
 {
-    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
-    const auto loopCount = static_cast<std::uint32_t>(state.range(0));
-    CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(loopCount);
     jogger.Jog(JogAxis::X, JogDirection::Plus);
-    // A simulated write costs well under 100 ns.
-    const double expectedNs = kWritesPerTrain * (loopCount * MeasureNanosecondsPerPass() + 100.0);
+    return kWritesPerTrain * (loopCount * nsPerPass + kWriteNs);
+}
+
+void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
+{
+    const auto loopCount = static_cast<std::uint32_t>(state.range(0));
+    CAxisJogger jogger;
+    const port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    const double expectedNs = StartJogger(jogger, loopCount, MeasureNanosecondsPerPass());
 
     Side normal;
     Side raised;
@@ -145,6 +170,142 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(0)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(200000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+// A thread the broker raised goes back as the scheduler puts it back: a nap
+// as a real-time thread first, so that the next train's RLIMIT_RTTIME count
+// starts afresh; then normal, keeping SCHED_RESET_ON_FORK, which only a
+// privileged thread may clear.
+void LowerFromBroker()
+{
+    const timespec nap{0, 100'000};
+    nanosleep(&nap, nullptr);
+    const sched_param other{0};
+    if (sched_setscheduler(0, SCHED_OTHER, &other) != 0) sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &other);
+}
+
+bool RunsRealtime()
+{
+    const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_RR || policy == SCHED_FIFO;
+}
+
+// Why the broker's way is closed to this process, or "".
+std::string BrokerClosed(realtime::CRealtimeKit& broker, double expectedNs)
+{
+    realtime::CTrainScheduler own;
+    if (own.Raise(expectedNs).Run().priority == realtime::Priority::Realtime) {
+        return "this process may raise itself, so its scheduler does not ask the broker "
+               "(run it as an ordinary user: tools/rtkit-bus.sh)";
+    }
+    std::string error;
+    if (!broker.Limits(error)) return "no broker is reachable: " + error;
+    return "";
+}
+
+std::string WhyNot(const realtime::TrainRun& run)
+{
+    std::string why = Why(run.priority);
+    if (!run.detail.empty()) why += " (" + run.detail + ")";
+    return why;
+}
+
+// The same as above through the broker; the argument is the trains' length in ms.
+void BM_EdgeJitterBrokerAgainstNormal(benchmark::State& state)
+{
+    const double nsPerPass = MeasureNanosecondsPerPass();
+    const double trainNs = static_cast<double>(state.range(0)) * 1e6;
+    const auto loopCount = static_cast<std::uint32_t>(std::max(0.0, (trainNs / kWritesPerTrain - kWriteNs) / nsPerPass));
+    CAxisJogger jogger;
+    const port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    const double expectedNs = StartJogger(jogger, loopCount, nsPerPass);
+
+    realtime::CRealtimeKit broker;
+    std::string skipped = BrokerClosed(broker, expectedNs);
+    if (!skipped.empty()) {
+        state.SkipWithError(skipped.c_str());
+        return;
+    }
+    std::string error;
+    const realtime::BrokerLimits limits = *broker.Limits(error);
+    const int level = std::min(realtime::CTrainScheduler::kLevel, limits.maxLevel);
+    // The broker grants only to a process whose RLIMIT_RTTIME is within its
+    // own; the scheduler would set this too, but the bare side may come first.
+    const auto hardUs = static_cast<rlim_t>(limits.rtTimeUsecMax);
+    const rlimit rtTime{static_cast<rlim_t>(realtime::CTrainScheduler::kSoftOfHard * static_cast<double>(hardUs)), hardUs};
+    if (setrlimit(RLIMIT_RTTIME, &rtTime) != 0) {
+        state.SkipWithError("cannot set RLIMIT_RTTIME within the broker's limit");
+        return;
+    }
+
+    Side normal;
+    Side raised;
+    Side bare;  // raised by the broker alone, none of the scheduler's steps: the floor of this way
+    int first = 0;
+    realtime::CTrainScheduler scheduler(realtime::KernelRealtime(), &broker);
+    for (auto _ : state) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + first) % 3) {
+            case 0: {
+                const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
+                jogger.Jog(JogAxis::X, JogDirection::Plus);
+                if (train.Run().priority != realtime::Priority::Realtime) skipped = WhyNot(train.Run());
+                Measure(raised);
+                break;
+            }
+            case 1:
+                jogger.Jog(JogAxis::X, JogDirection::Plus);
+                Measure(normal);
+                break;
+            default: {
+                const realtime::BrokerAnswer answer = broker.MakeThreadRealtime(gettid(), level);
+                if (answer.kind != realtime::BrokerAnswer::Granted || !RunsRealtime()) {
+                    skipped = "the broker did not raise a bare train";
+                    if (!answer.detail.empty()) skipped += " (" + answer.detail + ")";
+                    LowerFromBroker();
+                    break;
+                }
+                jogger.Jog(JogAxis::X, JogDirection::Plus);
+                LowerFromBroker();
+                Measure(bare);
+                break;
+            }
+            }
+        }
+        first = (first + 1) % 3;
+        if (!skipped.empty()) break;
+    }
+    if (!skipped.empty()) {
+        state.SkipWithError(skipped.c_str());
+        return;
+    }
+    const double p99Normal = Percentile99(normal.jitterNs);
+    const double p99Raised = Percentile99(raised.jitterNs);
+    const double maxNormal = *std::max_element(normal.jitterNs.begin(), normal.jitterNs.end());
+    const double maxRaised = *std::max_element(raised.jitterNs.begin(), raised.jitterNs.end());
+    const double maxBare = *std::max_element(bare.jitterNs.begin(), bare.jitterNs.end());
+    state.counters["us_p99_normal"] = p99Normal / 1e3;
+    state.counters["us_p99_broker"] = p99Raised / 1e3;
+    state.counters["p99_ratio_broker"] = p99Normal > 0 ? p99Raised / p99Normal : 0;
+    state.counters["us_max_normal"] = maxNormal / 1e3;
+    state.counters["us_max_broker"] = maxRaised / 1e3;
+    state.counters["max_ratio_broker"] = maxNormal > 0 ? maxRaised / maxNormal : 0;
+    state.counters["us_max_bare_broker"] = maxBare / 1e3;
+    state.counters["us_p99_bare_broker"] = Percentile99(bare.jitterNs) / 1e3;
+    state.counters["max_broker_over_bare"] = maxBare > 0 ? maxRaised / maxBare : 0;
+    state.counters["ms_train_normal"] = MedianOf(normal.trainNs) / 1e6;
+    state.counters["ms_train_broker"] = MedianOf(raised.trainNs) / 1e6;
+}
+BENCHMARK(BM_EdgeJitterBrokerAgainstNormal)->Arg(8)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeJitterBrokerAgainstNormal)->Arg(40)->Iterations(50)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Qt's D-Bus, which asks the broker, wants an application object.
+    QCoreApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

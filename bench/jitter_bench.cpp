@@ -103,6 +103,71 @@ double StartJogger(CAxisJogger& jogger, std::uint32_t loopCount, double nsPerPas
     return kWritesPerTrain * (loopCount * nsPerPass + kWriteNs);
 }
 
+struct Sides {
+    Side normal;
+    Side raised;
+    Side bare;  // raised with none of the scheduler's steps: the floor of the way raised
+};
+
+// Trains of each side in turns, rotated so that no side always follows
+// another. `raise` and `bare` each run one train of their side and measure
+// it; they return why they could not, which ends the run.
+template <typename Raise, typename Bare>
+std::string RunInTurns(benchmark::State& state, CAxisJogger& jogger, Sides& sides, Raise raise, Bare bare)
+{
+    std::string skipped;
+    int first = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 3 && skipped.empty(); ++turn) {
+            switch ((turn + first) % 3) {
+            case 0: skipped = raise(sides.raised); break;
+            case 1:
+                jogger.Jog(JogAxis::X, JogDirection::Plus);
+                Measure(sides.normal);
+                break;
+            default: skipped = bare(sides.bare); break;
+            }
+        }
+        first = (first + 1) % 3;
+        if (!skipped.empty()) break;
+    }
+    return skipped;
+}
+
+// The counters' names of one way to real time.
+struct Counters {
+    const char* p99;
+    const char* p99Ratio;
+    const char* max;
+    const char* maxRatio;
+    const char* maxBare;
+    const char* p99Bare;
+    const char* overBare;
+    const char* train;
+};
+
+void Report(benchmark::State& state, const Sides& sides, const Counters& names)
+{
+    const double p99Normal = Percentile99(sides.normal.jitterNs);
+    const double p99Raised = Percentile99(sides.raised.jitterNs);
+    const double maxNormal = *std::max_element(sides.normal.jitterNs.begin(), sides.normal.jitterNs.end());
+    const double maxRaised = *std::max_element(sides.raised.jitterNs.begin(), sides.raised.jitterNs.end());
+    state.counters["us_p99_normal"] = p99Normal / 1e3;
+    state.counters[names.p99] = p99Raised / 1e3;
+    state.counters[names.p99Ratio] = p99Normal > 0 ? p99Raised / p99Normal : 0;
+    state.counters["us_max_normal"] = maxNormal / 1e3;
+    state.counters[names.max] = maxRaised / 1e3;
+    state.counters[names.maxRatio] = maxNormal > 0 ? maxRaised / maxNormal : 0;
+    if (!sides.bare.jitterNs.empty()) {
+        const double maxBare = *std::max_element(sides.bare.jitterNs.begin(), sides.bare.jitterNs.end());
+        state.counters[names.maxBare] = maxBare / 1e3;
+        state.counters[names.p99Bare] = Percentile99(sides.bare.jitterNs) / 1e3;
+        state.counters[names.overBare] = maxBare > 0 ? maxRaised / maxBare : 0;
+    }
+    state.counters["ms_train_normal"] = MedianOf(sides.normal.trainNs) / 1e6;
+    state.counters[names.train] = MedianOf(sides.raised.trainNs) / 1e6;
+}
+
 void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
 {
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
@@ -110,62 +175,33 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
     const port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const double expectedNs = StartJogger(jogger, loopCount, MeasureNanosecondsPerPass());
 
-    Side normal;
-    Side raised;
-    Side bare;  // SCHED_FIFO set by hand, none of the scheduler's steps: this machine's floor
-    std::string skipped;
-    int first = 0;  // rotated, so no side always follows another
+    Sides sides;
     realtime::CTrainScheduler scheduler;
-    for (auto _ : state) {
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + first) % 3) {
-            case 0: {
-                const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
-                if (train.Run().priority != realtime::Priority::Realtime) skipped = Why(train.Run().priority);
-                Measure(raised);
-                break;
-            }
-            case 1:
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
-                Measure(normal);
-                break;
-            default: {
-                const sched_param fifo{realtime::CTrainScheduler::kLevel};
-                const sched_param other{0};
-                if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) break;
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
-                sched_setscheduler(0, SCHED_OTHER, &other);
-                Measure(bare);
-                break;
-            }
-            }
-        }
-        first = (first + 1) % 3;
-        if (!skipped.empty()) break;
-    }
+    const std::string skipped = RunInTurns(
+        state, jogger, sides,
+        [&](Side& raised) {
+            const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
+            jogger.Jog(JogAxis::X, JogDirection::Plus);
+            Measure(raised);
+            return std::string(train.Run().priority == realtime::Priority::Realtime ? "" : Why(train.Run().priority));
+        },
+        [&](Side& bare) {
+            // SCHED_FIFO set by hand, where this process may.
+            const sched_param fifo{realtime::CTrainScheduler::kLevel};
+            const sched_param other{0};
+            if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) return std::string();
+            jogger.Jog(JogAxis::X, JogDirection::Plus);
+            sched_setscheduler(0, SCHED_OTHER, &other);
+            Measure(bare);
+            return std::string();
+        });
     if (!skipped.empty()) {
         state.SkipWithError(skipped.c_str());
         return;
     }
-    const double p99Normal = Percentile99(normal.jitterNs);
-    const double p99Raised = Percentile99(raised.jitterNs);
-    const double maxNormal = *std::max_element(normal.jitterNs.begin(), normal.jitterNs.end());
-    const double maxRaised = *std::max_element(raised.jitterNs.begin(), raised.jitterNs.end());
-    state.counters["us_p99_normal"] = p99Normal / 1e3;
-    state.counters["us_p99_rt"] = p99Raised / 1e3;
-    state.counters["p99_ratio"] = p99Normal > 0 ? p99Raised / p99Normal : 0;
-    state.counters["us_max_normal"] = maxNormal / 1e3;
-    state.counters["us_max_rt"] = maxRaised / 1e3;
-    state.counters["max_ratio"] = maxNormal > 0 ? maxRaised / maxNormal : 0;
-    if (!bare.jitterNs.empty()) {
-        const double maxBare = *std::max_element(bare.jitterNs.begin(), bare.jitterNs.end());
-        state.counters["us_max_bare"] = maxBare / 1e3;
-        state.counters["us_p99_bare"] = Percentile99(bare.jitterNs) / 1e3;
-        state.counters["max_rt_over_bare"] = maxBare > 0 ? maxRaised / maxBare : 0;
-    }
-    state.counters["ms_train_normal"] = MedianOf(normal.trainNs) / 1e6;
-    state.counters["ms_train_rt"] = MedianOf(raised.trainNs) / 1e6;
+    Report(state, sides,
+           {"us_p99_rt", "p99_ratio", "us_max_rt", "max_ratio", "us_max_bare", "us_p99_bare", "max_rt_over_bare",
+            "ms_train_rt"});
 }
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(0)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(200000)->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -236,63 +272,37 @@ void BM_EdgeJitterBrokerAgainstNormal(benchmark::State& state)
         return;
     }
 
-    Side normal;
-    Side raised;
-    Side bare;  // raised by the broker alone, none of the scheduler's steps: the floor of this way
-    int first = 0;
+    Sides sides;
     realtime::CTrainScheduler scheduler(realtime::KernelRealtime(), &broker);
-    for (auto _ : state) {
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + first) % 3) {
-            case 0: {
-                const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
-                if (train.Run().priority != realtime::Priority::Realtime) skipped = WhyNot(train.Run());
-                Measure(raised);
-                break;
-            }
-            case 1:
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
-                Measure(normal);
-                break;
-            default: {
-                const realtime::BrokerAnswer answer = broker.MakeThreadRealtime(gettid(), level);
-                if (answer.kind != realtime::BrokerAnswer::Granted || !RunsRealtime()) {
-                    skipped = "the broker did not raise a bare train";
-                    if (!answer.detail.empty()) skipped += " (" + answer.detail + ")";
-                    LowerFromBroker();
-                    break;
-                }
-                jogger.Jog(JogAxis::X, JogDirection::Plus);
+    skipped = RunInTurns(
+        state, jogger, sides,
+        [&](Side& raised) {
+            const realtime::CRaisedTrain train = scheduler.Raise(expectedNs);
+            jogger.Jog(JogAxis::X, JogDirection::Plus);
+            Measure(raised);
+            return train.Run().priority == realtime::Priority::Realtime ? std::string() : WhyNot(train.Run());
+        },
+        [&](Side& bare) {
+            // Raised by the broker alone.
+            const realtime::BrokerAnswer answer = broker.MakeThreadRealtime(gettid(), level);
+            if (answer.kind != realtime::BrokerAnswer::Granted || !RunsRealtime()) {
                 LowerFromBroker();
-                Measure(bare);
-                break;
+                std::string why = "the broker did not raise a bare train";
+                if (!answer.detail.empty()) why += " (" + answer.detail + ")";
+                return why;
             }
-            }
-        }
-        first = (first + 1) % 3;
-        if (!skipped.empty()) break;
-    }
+            jogger.Jog(JogAxis::X, JogDirection::Plus);
+            LowerFromBroker();
+            Measure(bare);
+            return std::string();
+        });
     if (!skipped.empty()) {
         state.SkipWithError(skipped.c_str());
         return;
     }
-    const double p99Normal = Percentile99(normal.jitterNs);
-    const double p99Raised = Percentile99(raised.jitterNs);
-    const double maxNormal = *std::max_element(normal.jitterNs.begin(), normal.jitterNs.end());
-    const double maxRaised = *std::max_element(raised.jitterNs.begin(), raised.jitterNs.end());
-    const double maxBare = *std::max_element(bare.jitterNs.begin(), bare.jitterNs.end());
-    state.counters["us_p99_normal"] = p99Normal / 1e3;
-    state.counters["us_p99_broker"] = p99Raised / 1e3;
-    state.counters["p99_ratio_broker"] = p99Normal > 0 ? p99Raised / p99Normal : 0;
-    state.counters["us_max_normal"] = maxNormal / 1e3;
-    state.counters["us_max_broker"] = maxRaised / 1e3;
-    state.counters["max_ratio_broker"] = maxNormal > 0 ? maxRaised / maxNormal : 0;
-    state.counters["us_max_bare_broker"] = maxBare / 1e3;
-    state.counters["us_p99_bare_broker"] = Percentile99(bare.jitterNs) / 1e3;
-    state.counters["max_broker_over_bare"] = maxBare > 0 ? maxRaised / maxBare : 0;
-    state.counters["ms_train_normal"] = MedianOf(normal.trainNs) / 1e6;
-    state.counters["ms_train_broker"] = MedianOf(raised.trainNs) / 1e6;
+    Report(state, sides,
+           {"us_p99_broker", "p99_ratio_broker", "us_max_broker", "max_ratio_broker", "us_max_bare_broker",
+            "us_p99_bare_broker", "max_broker_over_bare", "ms_train_broker"});
 }
 BENCHMARK(BM_EdgeJitterBrokerAgainstNormal)->Arg(8)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeJitterBrokerAgainstNormal)->Arg(40)->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -18,14 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=110
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+xsession_start "$size" "$work"
 sleep 1
 
 QT_SCALE_FACTOR=$scale ACHSPROBE_PORT=sim "$build/Achsprobe" >"$work/app.log" 2>&1 &

@@ -33,12 +33,6 @@ fail() {
   exit 1
 }
 
-# A display no one else uses: the tests may run beside another X server.
-display=90
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
 
 # Runs the command until it succeeds, for at most `seconds`. The time-outs
 # only stop a hang: in an emulated PC (tools/pc/windows.sh) Wine starts a
@@ -53,9 +47,8 @@ wait_until() {
   done
 }
 
-wait_until 120 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+xsession_start 1024x768 "$work" || fail "no virtual display"
 
 # Waits until `count` visible windows have a name matching `pattern`.
 windows_named() {

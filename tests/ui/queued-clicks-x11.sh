@@ -35,15 +35,8 @@ fail() {
   exit 1
 }
 
-display=120
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/xsession.sh"
+xsession_start 1024x768 "$work" || fail "no virtual display"
 
 # Only hang guards: a busy machine may take long.
 patience=${ACHSPROBE_X_PATIENCE:-600}

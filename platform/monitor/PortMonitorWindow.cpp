@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -44,12 +45,78 @@ QLabel* NewLabel(const QString& text, const QString& name = {})
     return label;
 }
 
-QLabel* AddLabel(QGridLayout* grid, int row, int column, const QString& text, const QString& name = {})
-{
-    QLabel* label = NewLabel(text, name);
-    grid->addWidget(label, row, column);
-    return label;
-}
+// The axes: each one's name, position and last move side by side under
+// their headings; where the last move's longest word does not fit beside
+// the others, it goes under its position, on the width of both.
+class CAxesGrid : public QGridLayout {
+public:
+    CAxesGrid(QLabel* positionHeading, QLabel* stepsHeading)
+        : m_pPositionHeading(positionHeading)
+        , m_pStepsHeading(stepsHeading)
+    {
+        setHorizontalSpacing(4);
+    }
+
+    void AddAxis(QLabel* name, QLabel* position, QLabel* steps)
+    {
+        m_axes.push_back({name, position, steps});
+        Arrange(m_stacked);
+    }
+
+    void setGeometry(const QRect& rect) override
+    {
+        int names = 0;
+        int positions = m_pPositionHeading->sizeHint().width();
+        int steps = static_cast<CWrappingLabel*>(m_pStepsHeading)->WordsWidth();
+        for (const Axis& axis : m_axes) {
+            names = std::max(names, axis.name->sizeHint().width());
+            positions = std::max(positions, axis.position->sizeHint().width());
+            steps = std::max(steps, static_cast<CWrappingLabel*>(axis.steps)->WordsWidth());
+        }
+        const QMargins margins = contentsMargins();
+        const int room = rect.width() - margins.left() - margins.right();
+        const bool stacked = names + positions + steps + 2 * horizontalSpacing() > room;
+        // Arranged anew only when it must: each change lays the box out anew.
+        if (!m_arranged || stacked != m_stacked) Arrange(stacked);
+        QGridLayout::setGeometry(rect);
+    }
+
+private:
+    struct Axis {
+        QLabel* name;
+        QLabel* position;
+        QLabel* steps;
+    };
+
+    void Arrange(bool stacked)
+    {
+        m_arranged = true;
+        m_stacked = stacked;
+        for (QLabel* label : {m_pPositionHeading, m_pStepsHeading}) removeWidget(label);
+        for (const Axis& axis : m_axes) {
+            for (QLabel* label : {axis.name, axis.position, axis.steps}) removeWidget(label);
+        }
+        setColumnStretch(1, 0);
+        setColumnStretch(2, 0);
+        addWidget(m_pPositionHeading, 0, 1, 1, stacked ? 2 : 1);
+        addWidget(m_pStepsHeading, stacked ? 1 : 0, stacked ? 1 : 2, 1, stacked ? 2 : 1);
+        int row = stacked ? 2 : 1;
+        for (const Axis& axis : m_axes) {
+            addWidget(axis.name, row, 0);
+            addWidget(axis.position, row, 1);
+            if (stacked) ++row;
+            addWidget(axis.steps, row, stacked ? 1 : 2, 1, stacked ? 2 : 1);
+            ++row;
+        }
+        setColumnStretch(stacked ? 1 : 2, 1);
+    }
+
+    QLabel* m_pPositionHeading;
+    QLabel* m_pStepsHeading;
+    std::vector<Axis> m_axes;
+    bool m_arranged = false;
+    bool m_stacked = false;
+};
 
 // A caption and its value; the value goes under the caption where the two do not fit side by side.
 QLabel* AddRow(QFormLayout* form, const QString& caption, const QString& name)
@@ -133,20 +200,15 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
         m_lamps[line] = lamp;
     }
 
-    auto* grid = new QGridLayout;
+    auto* grid = new CAxesGrid(NewLabel(QString::fromUtf8(text::kPosition)), NewLabel(QString::fromUtf8(text::kLastTrain)));
     m_pAxesBox = AddSection(column, QStringLiteral("axes"), grid);
-    AddLabel(grid, 0, 1, QString::fromUtf8(text::kPosition));
-    AddLabel(grid, 0, 2, QString::fromUtf8(text::kLastTrain));
     for (int axis = 0; axis < lpt::kAxes; ++axis) {
         const QString name = QString::fromUtf8(kAxisNames[axis]);
-        AddLabel(grid, axis + 1, 0, name);
-        m_positions[axis] = AddLabel(grid, axis + 1, 1, {}, QStringLiteral("position") + name);
+        m_positions[axis] = NewLabel({}, QStringLiteral("position") + name);
         m_positions[axis]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_steps[axis] = AddLabel(grid, axis + 1, 2, {}, QStringLiteral("steps") + name);
-        m_steps[axis]->setWordWrap(true);
+        m_steps[axis] = NewLabel({}, QStringLiteral("steps") + name);
+        grid->AddAxis(NewLabel(name), m_positions[axis], m_steps[axis]);
     }
-    grid->setColumnStretch(2, 1);
-    grid->setHorizontalSpacing(4);
 
     form = new CWrappingForm;
     m_pTrainBox = AddSection(column, QStringLiteral("train"), form);

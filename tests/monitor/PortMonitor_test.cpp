@@ -368,13 +368,14 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
         QSize size;
         bool strip;
         bool plot;
+        bool axisStacked;  // an axis's last move under its position
     };
     const Case cases[] = {
-        {"1024 x 768", {415, 700}, true, true},
-        {"a narrow side: no strip", {290, 500}, false, true},
+        {"1024 x 768", {415, 700}, true, true, false},
+        {"a narrow side: no strip", {290, 500}, false, true, false},
         // The sides beside the dialog at scale 2: half of 1024 x 768 and of 800 x 600.
-        {"scale 2 on 1024 x 768: a note for the plot", {160, 350}, false, false},
-        {"scale 2 on 800 x 600", {106, 270}, false, false},
+        {"scale 2 on 1024 x 768: a note for the plot", {160, 350}, false, false, false},
+        {"scale 2 on 800 x 600", {106, 270}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,6 +402,8 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
         const QWidget* plot = picture->findChild<QWidget*>(QString::fromUtf8(c.plot ? "spacingPlot" : "tooNarrow"));
         EXPECT_TRUE(plot->isVisible());
         EXPECT_TRUE(inColumn(plot));
+        const int positionTop = Label(QStringLiteral("positionX"))->mapTo(window, QPoint(0, 0)).y();
+        EXPECT_EQ(Label(QStringLiteral("stepsX"))->mapTo(window, QPoint(0, 0)).y() > positionTop, c.axisStacked);
         EXPECT_EQ(picture->PlotShown(), c.plot);
         EXPECT_EQ(picture->StripShown(), c.strip);
         for (const char* name : {"save", "savePicture"}) {

@@ -146,8 +146,13 @@ struct Counters {
     const char* train;
 };
 
-void Report(benchmark::State& state, const Sides& sides, const Counters& names)
+// The run's figures, or why it was skipped.
+void Report(benchmark::State& state, const std::string& skipped, const Sides& sides, const Counters& names)
 {
+    if (!skipped.empty()) {
+        state.SkipWithError(skipped.c_str());
+        return;
+    }
     const double p99Normal = Percentile99(sides.normal.jitterNs);
     const double p99Raised = Percentile99(sides.raised.jitterNs);
     const double maxNormal = *std::max_element(sides.normal.jitterNs.begin(), sides.normal.jitterNs.end());
@@ -195,11 +200,7 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
             Measure(bare);
             return std::string();
         });
-    if (!skipped.empty()) {
-        state.SkipWithError(skipped.c_str());
-        return;
-    }
-    Report(state, sides,
+    Report(state, skipped, sides,
            {"us_p99_rt", "p99_ratio", "us_max_rt", "max_ratio", "us_max_bare", "us_p99_bare", "max_rt_over_bare",
             "ms_train_rt"});
 }
@@ -296,11 +297,7 @@ void BM_EdgeJitterBrokerAgainstNormal(benchmark::State& state)
             Measure(bare);
             return std::string();
         });
-    if (!skipped.empty()) {
-        state.SkipWithError(skipped.c_str());
-        return;
-    }
-    Report(state, sides,
+    Report(state, skipped, sides,
            {"us_p99_broker", "p99_ratio_broker", "us_max_broker", "max_ratio_broker", "us_max_bare_broker",
             "us_p99_bare_broker", "max_broker_over_bare", "ms_train_broker"});
 }

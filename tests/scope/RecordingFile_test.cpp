@@ -74,6 +74,7 @@ protected:
         m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     }
 
+    // A skip here ends only this function: each test returns on IsSkipped() after it.
     void RequireSigrok()
     {
         if (!sigrok::SigrokCli()) GTEST_SKIP() << "sigrok-cli is not installed (apt-get install sigrok-cli)";
@@ -86,6 +87,7 @@ protected:
 TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestUnitThatKeepsThemApart)
 {
     RequireSigrok();
+    if (IsSkipped()) return;
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(100);
@@ -140,6 +142,7 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestU
 TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrainCountsAllItsSteps)
 {
     RequireSigrok();
+    if (IsSkipped()) return;
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
     const struct {
@@ -200,6 +203,7 @@ TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrai
 TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndStaysReadable)
 {
     RequireSigrok();
+    if (IsSkipped()) return;
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";
     scope::FileError error;
     std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
@@ -243,6 +247,7 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
 TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
 {
     RequireSigrok();
+    if (IsSkipped()) return;
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
     m_router.emplace(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -137,10 +136,8 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
 
 bool CWrappingLabel::WordsFit(int width) const
 {
-    const QFontMetrics metrics = fontMetrics();
-    const QStringList words = text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(),
-                       [&](const QString& word) { return metrics.horizontalAdvance(word) <= width; });
+    const QMargins margins = contentsMargins();
+    return WordsWidth() - margins.left() - margins.right() <= width;
 }
 
 int CWrappingLabel::LayOut(int width, QPainter* painter) const

@@ -46,7 +46,8 @@ public:
     // Held narrower than its text, the size of the text wrapped to that.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The width of its longest word.
+    // The width of its longest word, margins included, as the label itself
+    // breaks its text.
     int WordsWidth() const { return QLabel::minimumSizeHint().width(); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -58,6 +59,7 @@ private:
     // The text laid out at `width` (breaking inside words only where a word
     // is wider) and drawn when `painter` is given; the height it takes.
     int LayOut(int width, QPainter* painter) const;
+    // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
 };
 

@@ -35,7 +35,7 @@ constexpr const char* kLitProperty = "lit";
 constexpr const char* kHeadingProperty = "heading";
 constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"X", "Y", "Z"};
 
-QLabel* NewLabel(const QString& text, const QString& name = {})
+CWrappingLabel* NewLabel(const QString& text, const QString& name = {})
 {
     auto* label = new CWrappingLabel(text);
     // Device names and reasons come from settings and the system: never markup.
@@ -50,14 +50,14 @@ QLabel* NewLabel(const QString& text, const QString& name = {})
 // the others, it goes under its position, on the width of both.
 class CAxesGrid : public QGridLayout {
 public:
-    CAxesGrid(QLabel* positionHeading, QLabel* stepsHeading)
+    CAxesGrid(CWrappingLabel* positionHeading, CWrappingLabel* stepsHeading)
         : m_pPositionHeading(positionHeading)
         , m_pStepsHeading(stepsHeading)
     {
         setHorizontalSpacing(4);
     }
 
-    void AddAxis(QLabel* name, QLabel* position, QLabel* steps)
+    void AddAxis(CWrappingLabel* name, CWrappingLabel* position, CWrappingLabel* steps)
     {
         m_axes.push_back({name, position, steps});
         Arrange(m_stacked);
@@ -67,11 +67,11 @@ public:
     {
         int names = 0;
         int positions = m_pPositionHeading->sizeHint().width();
-        int steps = static_cast<CWrappingLabel*>(m_pStepsHeading)->WordsWidth();
+        int steps = m_pStepsHeading->WordsWidth();
         for (const Axis& axis : m_axes) {
             names = std::max(names, axis.name->sizeHint().width());
             positions = std::max(positions, axis.position->sizeHint().width());
-            steps = std::max(steps, static_cast<CWrappingLabel*>(axis.steps)->WordsWidth());
+            steps = std::max(steps, axis.steps->WordsWidth());
         }
         const QMargins margins = contentsMargins();
         const int room = rect.width() - margins.left() - margins.right();
@@ -83,18 +83,18 @@ public:
 
 private:
     struct Axis {
-        QLabel* name;
-        QLabel* position;
-        QLabel* steps;
+        CWrappingLabel* name;
+        CWrappingLabel* position;
+        CWrappingLabel* steps;
     };
 
     void Arrange(bool stacked)
     {
         m_arranged = true;
         m_stacked = stacked;
-        for (QLabel* label : {m_pPositionHeading, m_pStepsHeading}) removeWidget(label);
+        for (QWidget* label : {m_pPositionHeading, m_pStepsHeading}) removeWidget(label);
         for (const Axis& axis : m_axes) {
-            for (QLabel* label : {axis.name, axis.position, axis.steps}) removeWidget(label);
+            for (QWidget* label : {axis.name, axis.position, axis.steps}) removeWidget(label);
         }
         setColumnStretch(1, 0);
         setColumnStretch(2, 0);
@@ -111,8 +111,8 @@ private:
         setColumnStretch(stacked ? 1 : 2, 1);
     }
 
-    QLabel* m_pPositionHeading;
-    QLabel* m_pStepsHeading;
+    CWrappingLabel* m_pPositionHeading;
+    CWrappingLabel* m_pStepsHeading;
     std::vector<Axis> m_axes;
     bool m_arranged = false;
     bool m_stacked = false;
@@ -204,10 +204,12 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
     m_pAxesBox = AddSection(column, QStringLiteral("axes"), grid);
     for (int axis = 0; axis < lpt::kAxes; ++axis) {
         const QString name = QString::fromUtf8(kAxisNames[axis]);
-        m_positions[axis] = NewLabel({}, QStringLiteral("position") + name);
-        m_positions[axis]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_steps[axis] = NewLabel({}, QStringLiteral("steps") + name);
-        grid->AddAxis(NewLabel(name), m_positions[axis], m_steps[axis]);
+        CWrappingLabel* position = NewLabel({}, QStringLiteral("position") + name);
+        position->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        CWrappingLabel* steps = NewLabel({}, QStringLiteral("steps") + name);
+        grid->AddAxis(NewLabel(name), position, steps);
+        m_positions[axis] = position;
+        m_steps[axis] = steps;
     }
 
     form = new CWrappingForm;

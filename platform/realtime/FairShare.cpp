@@ -1,16 +1,14 @@
 #include "platform/realtime/FairShare.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace realtime {
 
 CFairShare::Verdict CFairShare::Judge(std::int64_t nowNs, double expectedNs, int cpus) const
 {
+    // With more CPUs the scheduler alone judges a train, an unknown length too.
     if (cpus > 1) return Verdict::Raise;
     if (!(expectedNs <= kShortOnOneCpuNs)) return Verdict::TooLongForOneCpu;
-    // The scheduler refuses a train of unknown length, and says so.
-    if (!std::isfinite(expectedNs)) return Verdict::Raise;
     if (!m_raised.empty()) {
         const Span& last = m_raised.back();
         if (nowNs - last.end < last.end - last.start) return Verdict::Yield;

@@ -45,6 +45,8 @@ public:
     std::vector<OpenDialog> openDialogs;
     // Modal loops of the framework that run now (dialogs and boxes).
     int modalDepth = 0;
+    // A dialog's window could not be created: the run ends with status 1.
+    bool windowFailed = false;
     std::vector<FrameworkSysCommand> sysCommands;
     // Empty: the backend's viewer.
     HelpViewer helpViewer;

@@ -1,5 +1,7 @@
 #include "platform/framework/CDialog.h"
 
+#include <cstdio>
+
 #include "platform/framework/AppState.h"
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CWinApp.h"
@@ -57,12 +59,20 @@ void CDialog::SetDlgItemToolTip(int id, const char* text)
 bool CDialog::CreateFromTemplate(CWnd* owner)
 {
     std::optional<afx::DialogTemplate> dialogTemplate = afx::Resources().Dialog(static_cast<std::uint16_t>(m_nIDTemplate));
-    if (!dialogTemplate) return false;
     if (owner == this) owner = nullptr;
     m_nModalResult = -1;
     m_bEnding = false;
-    m_window.reset(
-        TheBackend().CreateDialogWindow(m_events, m_nIDTemplate, *dialogTemplate, owner ? owner->m_hWnd : nullptr));
+    m_window.reset(dialogTemplate ? TheBackend().CreateDialogWindow(m_events, m_nIDTemplate, *dialogTemplate,
+                                                                   owner ? owner->m_hWnd : nullptr)
+                                  : nullptr);
+    // No window, no dialog: it is not initialised, and the run ends with 1.
+    if (!m_window) {
+        CWinApp* app = AfxGetApp();
+        std::fprintf(stderr, "%s: the window of dialog %u could not be created.\n",
+                     app && !app->m_strAppName.empty() ? app->m_strAppName.c_str() : "Achsprobe", m_nIDTemplate);
+        State().windowFailed = true;
+        return false;
+    }
     Attach(m_window.get());
     State().openDialogs.push_back({this, m_hWnd, m_nIDTemplate});
 

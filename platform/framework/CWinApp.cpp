@@ -35,7 +35,7 @@ const AFX_MSGMAP* CWinApp::GetThisMessageMap()
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() { return afx::AppState::Get().windowFailed ? 1 : 0; }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return afx::LoadIconResource(nIDResource); }
 

@@ -1,6 +1,7 @@
 // The framework's core against a backend of the test's own: no Qt is linked,
 // so this binary also shows that a second backend needs nothing else.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     HWND CreateDialogWindow(afx::DialogEvents& e, UINT, const afx::DialogTemplate&, HWND) override
     {
         events = &e;
+        if (!windowsCanBeMade) return nullptr;
         return Window(m_next += 0x100000);
     }
     void DestroyWindow(HWND) override { log.push_back("destroy"); }
@@ -89,6 +91,7 @@ public:
     bool ShowHelp(const afx::HelpRequest&) override { return false; }
 
     HWND refusedControl = nullptr;
+    bool windowsCanBeMade = true;
 
 private:
     std::uintptr_t m_next = 0;
@@ -115,7 +118,11 @@ protected:
         app.m_strAppName = "Probe";
         afx::AppState::Get().backend = &backend;
     }
-    void TearDown() override { afx::AppState::Get().backend = nullptr; }
+    void TearDown() override
+    {
+        afx::AppState::Get().backend = nullptr;
+        afx::AppState::Get().windowFailed = false;
+    }
 
     FakeBackend backend;
     CWinApp app;
@@ -177,6 +184,21 @@ TEST_F(CoreTest, TheOpenDialogsAreTheApplicationsUntilTheirWindowsEnd)
     EXPECT_EQ(CDialog::ActiveDialogWindow(), innerWindow);
     ASSERT_EQ(afx::AppState::Get().openDialogs.size(), 1u);
     EXPECT_EQ(afx::AppState::Get().openDialogs[0].templateId, static_cast<UINT>(IDD_JOG_DIALOG));
+}
+
+// As a desktop that has no room for one more window: the dialog is not
+// initialised, DoModal ends at once, and the run ends with 1, told.
+TEST_F(CoreTest, ADialogWhoseWindowCannotBeMadeEndsTheRunWithOne)
+{
+    backend.windowsCanBeMade = false;
+    CountDialog dialog;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Probe: the window of dialog 102 could not be created.\n");
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_TRUE(afx::AppState::Get().openDialogs.empty());
+    EXPECT_EQ(std::count(backend.log.begin(), backend.log.end(), "focus first"), 0);
+    EXPECT_EQ(app.ExitInstance(), 1);
 }
 
 TEST(TextCodec, ConvertsBothWaysAndReplacesWhatIsNoCharacter)

@@ -20,8 +20,10 @@ done
 
 work=$(mktemp -d)
 pids=()
+session=0
 cleanup() {
   local pid
+  [ "$session" = 1 ] && "$wineserver" -k 2>/dev/null
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -31,6 +33,16 @@ fail() {
   echo "wine-e2e: $*" >&2
   xdotool search --onlyvisible --name . getwindowname %@ >&2 2>/dev/null || true
   exit 1
+}
+
+# What the program said last: its own lines and Wine's errors.
+app_said() {
+  if [ -s "$work/app.log" ]; then
+    echo "its last output:"
+    tail -n 15 "$work/app.log"
+  else
+    echo "it wrote nothing"
+  fi
 }
 
 
@@ -50,14 +62,18 @@ wait_until() {
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 xsession_start 1024x768 "$work" || fail "no virtual display"
 
-# Waits until `count` visible windows have a name matching `pattern`.
+# Waits until `count` visible windows have a name matching `pattern`. A
+# program that ends meanwhile is told at once, with its status and output:
+# there is no window left to wait for.
 windows_named() {
   found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l || true)
   [ "$found" -eq "$2" ]
 }
+windows_named_or_ended() { windows_named "$@" || ended; }
 wait_windows() {
   local found=0
-  wait_until "${3:-120}" windows_named "$1" "$2" || fail "expected $2 window(s) named '$1', found $found"
+  wait_until "${3:-120}" windows_named_or_ended "$1" "$2" || fail "expected $2 window(s) named '$1', found $found"
+  ended_fail "while $2 window(s) named '$1' were awaited"
 }
 
 # The entries of one step line in the trace ("lpt1_x_step"): one per write
@@ -75,9 +91,20 @@ x_step_writes() { step_writes "$1" lpt1_x_step; }
 # A prefix of its own: a Wine session that began without this display (the
 # other tests run without one) cannot open windows on it.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
-fi
+# One Wine session for the whole run, booted before the program starts: a
+# session that starts with the program boots the prefix beside it (Wine's own
+# wineboot --init), and on a slow or emulated CPU the program's first window
+# may then never come. The server is kept until the cleanup ends it.
+wineserver=wineserver
+for candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
+  [ -x "$candidate" ] && { wineserver=$candidate; break; }
+done
+mkdir -p "$WINEPREFIX"
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p || fail "wineserver did not start"
+session=1
+# Makes the prefix, or brings it up to date, and returns once it is booted.
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
 # A program that crashes ends, rather than waiting behind Wine's crash dialog.
 if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
   "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
@@ -86,9 +113,18 @@ fi
 trace=$work/trace.vcd
 export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace
 start=$SECONDS
-"$wine" "$exe" >"$work/app.log" 2>&1 &
+# Wine's errors go with the program's own output, for a failure to show.
+WINEDEBUG=-all,err+all "$wine" "$exe" >"$work/app.log" 2>&1 &
 app=$!
 pids+=("$app")
+ended() { ! kill -0 "$app" 2>/dev/null; }
+# Fails when the program has ended, with its status and its last output.
+ended_fail() {
+  ended || return 0
+  local status=0
+  wait "$app" || status=$?
+  fail "the program ended with status $status $1; $(app_said)"
+}
 
 wait_windows '^Achsprobe$' 1 600
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
@@ -109,13 +145,12 @@ click() {
 trace_holds() {
   [ -f "$trace" ] && [ "$(step_writes "$trace" "$1")" -ge "$2" ]
 }
-ended() { ! kill -0 "$app" 2>/dev/null; }
 jog_over() { trace_holds "$@" || ended; }
 
 # A jog: "+ X". Its trace is in the file once the train is over.
 click 77 67
 wait_until 600 jog_over lpt1_x_step 800 || true
-ended && fail "the program ended during the jog: $(tail -n 5 "$work/app.log")"
+ended_fail "during the jog"
 writes=$(x_step_writes "$trace")
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog after it, not 800"
 
@@ -132,7 +167,7 @@ click 50 11
 xdotool key Down
 click 27 107
 wait_until 600 jog_over lpt2_z_step 800 || true
-ended && fail "the program ended during the jog on LPT 2: $(tail -n 5 "$work/app.log")"
+ended_fail "during the jog on LPT 2"
 writes=$(step_writes "$trace" lpt2_z_step)
 [ "$writes" -eq 800 ] || fail "the trace holds $writes writes of the jog on LPT 2 after it, not 800"
 

@@ -31,7 +31,7 @@ if [ ! -f "$build/wineprefix/system.reg" ]; then
 fi
 # The end-to-end run in the tests simulates the port; it runs below with the stand-in.
 failed=0
-ctest --test-dir "$build" -E '^wine_e2e$' --output-on-failure >&2 || failed=1
+ctest --test-dir "$build" -E '^wine_e2e' --output-on-failure >&2 || failed=1
 echo "windows: tests in $((SECONDS - start)) s" >&2
 
 echo "== end to end with inpout32.dll" >&2
@@ -41,6 +41,14 @@ cp "$build/Achsprobe.exe" "$dll" "$lpt/"
 start=$SECONDS
 WINEPREFIX=$build/wineprefix ACHSPROBE_PORT=auto bash "$here/../wine-e2e.sh" "$lpt/Achsprobe.exe" wine || failed=1
 echo "windows: end to end in $((SECONDS - start)) s" >&2
+
+# A program that ends before its window shows is told at once, in the same
+# (booted) prefix, with its status and words.
+echo "== end to end with a program that ends at once" >&2
+start=$SECONDS
+WINEPREFIX=$build/wineprefix bash "$here/../../tests/win32/e2e-early-end.sh" "$here/../wine-e2e.sh" \
+  "$build/tests/win32/ends_at_once.exe" wine >&2 || failed=1
+echo "windows: an early end told in $((SECONDS - start)) s" >&2
 
 # "+ X" on LPT 1 and "- Z" on LPT 2: each step a pulse, then all lines low.
 expected=$(for _ in $(seq 400); do printf '0378 02\n0378 00\n'; done

@@ -107,14 +107,17 @@ mkfifo "$job/trace"
 grep --line-buffered -E "name '(parallel|isa-debugcon)'" <"$job/trace" >"$job/accesses" &
 
 accel=${ACHSPROBE_PC_ACCEL:-tcg}
-echo "pc: booting Debian's kernel $kernel under $accel, ${memory} MB" >&2
+# ACHSPROBE_PC_CPU: another model, e.g. qemu64,vendor=GenuineIntel for an
+# Intel processor where the default is an AMD one.
+cpu=${ACHSPROBE_PC_CPU:-qemu64}
+echo "pc: booting Debian's kernel $kernel under $accel ($cpu), ${memory} MB" >&2
 start=$SECONDS
 status=0
 # tsc=reliable keeps the guest on its TSC instead of a clock source read
 # through the trace on every call. The CPU is QEMU's plain qemu64: with "max"
 # (SMAP, PKU) TCG faults Wine's 32-bit iret into a kernel oops.
 nice -n 10 timeout -k 10 "$timeout" qemu-system-x86_64 \
-  -accel "$accel" -cpu qemu64 -smp 1 -m "$memory" \
+  -accel "$accel" -cpu "$cpu" -smp 1 -m "$memory" \
   -nodefaults -no-user-config -display none -no-reboot -monitor none \
   -kernel "$cache/vmlinuz" -initrd "$cache/initrd.gz" \
   -append "console=ttyS0 quiet panic=-1 tsc=reliable" \

@@ -109,6 +109,32 @@ session=1
 if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
   "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
+# The session's desktop up before the program: Wine starts its desktop
+# process with a session's first window and gives that window 10 s for it;
+# an emulated CPU may take longer, and the window then cannot be made ("The
+# explorer process failed to start"). Wine's Notepad, shown and ended, brings
+# the desktop up; it is tried again while it fails that way.
+notepad_shown() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ] || ! kill -0 "$1" 2>/dev/null; }
+desktop_up() {
+  local pid
+  # By its path, so that it runs in the process started here.
+  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\notepad.exe' >"$work/notepad.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  wait_until 600 notepad_shown "$pid" || true
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+    return 0
+  fi
+  wait "$pid" 2>/dev/null || true
+  return 1
+}
+tries=1
+until desktop_up; do
+  [ "$tries" -lt 5 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$work/notepad.log")"
+  tries=$((tries + 1))
+done
 
 trace=$work/trace.vcd
 export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace

@@ -52,6 +52,7 @@ DialogWindow::DialogWindow(DialogEvents& events, const DialogTemplate& t, QWidge
 
     // Created in template order, which is also the tab order.
     for (const DialogItem& item : t.items) AddControl(item, CreateControl(item, this, units));
+    LabelFieldsByTheirTexts(this);
 
     auto* systemMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(MenuPositionFor(nullptr)); });

@@ -431,7 +431,10 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
         SCOPED_TRACE(c.name);
         window->resize(c.size);
         testsupport::Settle();
-        ASSERT_EQ(window->size(), c.size);
+        // How narrow the window may get is the style's to say (newer Qt
+        // styles need a few pixels more): the size asked for, or its least.
+        ASSERT_EQ(window->size(), c.size.expandedTo(window->minimumSize()))
+            << window->minimumSize().width() << " x " << window->minimumSize().height() << " at least";
         const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scroll"));
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "never sideways";
         const QWidget* viewport = scroll->viewport();

@@ -14,6 +14,11 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/debian-roots.sh"
 suite=${1:?"usage: $0 SUITE (trixie, sid, ...)"}
 [ "$(id -u)" -eq 0 ] || { echo "test-in-debian.sh needs root (debootstrap, chroot and mount)." >&2; exit 1; }
+# In a mount namespace of its own: what is bound into the root goes with the
+# run however it ends, and a root left behind is only files to remove.
+if [ -z "${ACHSPROBE_OWN_MOUNTS:-}" ]; then
+  ACHSPROBE_OWN_MOUNTS=1 exec unshare --mount --propagation slave bash "${BASH_SOURCE[0]}" "$@"
+fi
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$source_dir/build-$suite
 root=$work/root

@@ -29,7 +29,7 @@ constexpr const char* kHelp =
     "The ports the kernel knows: ls /proc/sys/dev/parport/ (base-addr in each).\n";
 
 constexpr const char* kLicence =
-    "Copyright (C) 2025 Achsprobe developers\n"
+    "Copyright (C) " ACHSPROBE_COPYRIGHT_YEARS " Achsprobe developers\n"
     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";

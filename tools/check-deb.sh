@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The README's "Install it" on a fresh Debian 12, twice over, in clean roots
-# made by debootstrap (minbase):
+# The README's "Install it" on a fresh Debian, twice over, in clean roots
+# made by debootstrap (minbase); Debian 12 (bookworm) unless another suite is
+# named (tools/check-deb.sh trixie). Each release builds its own package: one
+# made on Debian 12 depends on library names that Debian 13 renamed.
 #  1. as a new user with sudo: the README's steps verbatim in a copy of this
 #     source tree (they install what building needs, build, make the .deb and
 #     install it); then `achsprobe --version` and the dialog there.
@@ -10,14 +12,18 @@
 #     and removing and purging the package. Modules must not be loaded
 #     there (a chroot).
 # Needs root (debootstrap, chroot). The clean root is kept as a tarball in
-# build-deb/ and unpacked afresh for each check; ACHSPROBE_DEB_FRESH=1 makes it anew.
+# build-deb/ (build-deb-SUITE/ for another suite) and unpacked afresh for each
+# check; ACHSPROBE_DEB_FRESH=1 makes it anew.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/debian-roots.sh"
 [ "$(id -u)" -eq 0 ] || { echo "check-deb.sh needs root (debootstrap and chroot)." >&2; exit 1; }
-achsprobe_install_missing debootstrap
+suite=${1:-bookworm}
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$root_dir/build-deb
+[ "$suite" = bookworm ] || work=$root_dir/build-deb-$suite
 mkdir -p "$work"
 start=$SECONDS
 say() { echo "check-deb [$((SECONDS - start)) s]: $*" >&2; }
@@ -29,36 +35,29 @@ steps=$(awk '/^## Install it/ {section = 1; next}
              block {print}' "$root_dir/README.md")
 [ -n "$steps" ] || { echo "README.md has no shell block under \"## Install it\"" >&2; exit 1; }
 
-# The mirror apt uses here.
-mirror=$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null \
-  | awk '{print $2}' | head -n1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
 if [ ! -s "$work/minbase.tar" ] || [ "${ACHSPROBE_DEB_FRESH:-}" = 1 ]; then
-  rm -rf "$work/minbase"
-  say "debootstrap --variant=minbase bookworm from $mirror"
-  debootstrap --variant=minbase bookworm "$work/minbase" "$mirror" >"$work/debootstrap.log" 2>&1 \
-    || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
-  tar -C "$work/minbase" -cf "$work/minbase.tar" .
-  rm -rf "$work/minbase"
+  say "a clean $suite root"
+  achsprobe_make_root "$work/minbase" "$suite" "$work/debootstrap.log"
+  tar -C "$work/minbase" -cf "$work/minbase.tar.part" . && mv "$work/minbase.tar.part" "$work/minbase.tar"
+  achsprobe_remove_root "$work/minbase"
 fi
 
 chroot_dir=
 cleanup() {
   [ -n "$chroot_dir" ] || return 0
-  umount "$chroot_dir/proc" 2>/dev/null || true
-  rm -rf "$chroot_dir"
+  achsprobe_remove_root "$chroot_dir"
 }
 trap cleanup EXIT
 fresh_root() {
   cleanup
   chroot_dir=$work/$1
-  rm -rf "$chroot_dir"
+  achsprobe_remove_root "$chroot_dir"   # one an interrupted run left, /proc unmounted first
   mkdir -p "$chroot_dir"
   tar -C "$chroot_dir" -xf "$work/minbase.tar"
   cp /etc/resolv.conf /etc/hosts "$chroot_dir/etc/"
   mount -t proc proc "$chroot_dir/proc"
 }
-in_root() { chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() { achsprobe_in_root "$chroot_dir" "$@"; }
 as_user() { chroot "$chroot_dir" /usr/sbin/runuser -u user -- /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/user LANG=C.UTF-8 "$@"; }
 quiet() {
   local log=$1

@@ -47,6 +47,16 @@ done
 grep -qx 'SUBSYSTEM=="ppdev", TAG+="uaccess"' "$usr/lib/udev/rules.d/70-achsprobe.rules" || { echo "udev rule without uaccess" >&2; status=1; }
 [ "$(grep -v '^#' "$usr/lib/modules-load.d/achsprobe.conf")" = $'parport_pc\nppdev' ] || { echo "modules-load file" >&2; status=1; }
 desktop-file-validate "$usr/share/applications/$id.desktop" || status=1
-appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$id.metainfo.xml" || status=1
+# AppStream 1.0 warns that no homepage is linked: the project has none to
+# name, so that is told as a note (older versions know no such tag). Its
+# pedantic hint on the capital letter in the id stays a hint: the id is the
+# desktop entry's name and the window's app id, which installed systems and
+# desktops already know the program by.
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+no_homepage=(--override=url-homepage-missing=info)
+case $(appstreamcli validate --no-net "${no_homepage[@]}" "$metainfo" 2>&1 || true) in
+  *'is not recognized'*) no_homepage=() ;;
+esac
+appstreamcli validate --no-net --pedantic "${no_homepage[@]}" "$metainfo" || status=1
 grep -q "^Icon=$id\$" "$usr/share/applications/$id.desktop" || { echo "desktop entry names another icon" >&2; status=1; }
 exit $status

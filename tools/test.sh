@@ -9,6 +9,11 @@
 # zip; CI does so unless ACHSPROBE_WINDOWS=0.
 # ACHSPROBE_PC=1 also runs both programs in an emulated PC (tools/pc-tests.sh);
 # CI does so unless ACHSPROBE_PC=0.
+# ACHSPROBE_DEBIAN13=1 also runs this command, Linux part only, in a clean
+# Debian 13 root kept in build-trixie/ (tools/test-in-debian.sh; root only);
+# CI does so unless ACHSPROBE_DEBIAN13=0. ACHSPROBE_UNSTABLE=1 does the same
+# in Debian unstable (build-sid/), never by default.
+# ACHSPROBE_DEB13=1 checks the .deb in a clean Debian 13 root as well.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -22,6 +27,18 @@ ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
 # ACHSPROBE_SANITIZE=1: the whole suite again, built with ASan and UBSan.
 if [ "${ACHSPROBE_SANITIZE:-}" = 1 ]; then
   achsprobe_sanitized_tests
+fi
+
+# ACHSPROBE_DEBIAN13=1: the same tests on Debian 13's compiler and Qt, in a
+# clean root; in CI too, unless ACHSPROBE_DEBIAN13=0. ACHSPROBE_UNSTABLE=1:
+# on unstable's, only when asked.
+debian13=${ACHSPROBE_DEBIAN13:-}
+[ -z "$debian13" ] && [ "${CI:-}" = true ] && debian13=1
+if [ "$debian13" = 1 ]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/test-in-debian.sh" trixie
+fi
+if [ "${ACHSPROBE_UNSTABLE:-}" = 1 ]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/test-in-debian.sh" sid
 fi
 
 # ACHSPROBE_WINDOWS=1: the Windows build, its tests under Wine; in CI too,
@@ -55,4 +72,8 @@ fi
 # (tools/check-deb.sh; root only). Several minutes: not run in CI.
 if [ "${ACHSPROBE_DEB:-}" = 1 ]; then
   bash "$(dirname "${BASH_SOURCE[0]}")/check-deb.sh"
+fi
+# ACHSPROBE_DEB13=1: the same in Debian 13 roots, with a package built there.
+if [ "${ACHSPROBE_DEB13:-}" = 1 ]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/check-deb.sh" trixie
 fi

@@ -55,6 +55,14 @@ QString LineLabel(int dataLine)
     return QStringLiteral("D%1\nPin %2").arg(dataLine).arg(lpt::ConnectorPin(dataLine));
 }
 
+QString LampName(int dataLine, bool lit)
+{
+    return QStringLiteral("D%1, Pin %2: %3")
+        .arg(dataLine)
+        .arg(lpt::ConnectorPin(dataLine))
+        .arg(lit ? QStringLiteral("an") : QStringLiteral("aus"));
+}
+
 QString Position(std::int64_t steps)
 {
     return German().toString(static_cast<qlonglong>(steps));

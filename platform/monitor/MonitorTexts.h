@@ -40,6 +40,8 @@ QString OfPort(const char* heading, int lptIndex);
 
 // "D2" over "Pin 4".
 QString LineLabel(int dataLine);
+// What a screen reader says of a line's lamp: "D2, Pin 4: an".
+QString LampName(int dataLine, bool lit);
 
 QString Position(std::int64_t steps);
 // "400 Schritte, Richtung +"; the dash when the axis did not move.

@@ -30,7 +30,8 @@ namespace text = monitor_texts;
 
 constexpr int kLampSize = 14;
 constexpr const char* kLampLit = "background-color: #2bd13b; border: 1px solid #1a7a24; border-radius: 7px;";
-constexpr const char* kLampDark = "background-color: #3a3a3a; border: 1px solid #202020; border-radius: 7px;";
+// The grey rim sets a dark lamp off a light window and a dark one alike.
+constexpr const char* kLampDark = "background-color: #3a3a3a; border: 1px solid #8c8c8c; border-radius: 7px;";
 constexpr const char* kLitProperty = "lit";
 constexpr const char* kHeadingProperty = "heading";
 constexpr std::array<const char*, lpt::kAxes> kAxisNames = {"X", "Y", "Z"};
@@ -262,6 +263,7 @@ void CPortMonitorWindow::Show(const MonitorView& view)
         const bool lit = view.lines & (1u << line);
         m_lamps[line]->setProperty(kLitProperty, lit);
         m_lamps[line]->setStyleSheet(QString::fromUtf8(lit ? kLampLit : kLampDark));
+        m_lamps[line]->setAccessibleName(text::LampName(line, lit));
     }
     SetHeading(m_pAxesBox, text::OfPort(text::kAxes, view.shownPort));
     for (int axis = 0; axis < lpt::kAxes; ++axis) {

@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -193,7 +197,7 @@ TEST(CommandLine, ProgramEndsWithoutAWindowOnHelpVersionAndEveryBadOption)
     } kCases[] = {
         {"--version", 0,
          "Achsprobe 1.0.0.1\n"
-         "Copyright (C) 2025 Achsprobe developers\n"
+         "Copyright (C) 2025-2026 Achsprobe developers\n"
          "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n"},
@@ -238,24 +242,139 @@ TEST(CommandLine, ProgramWithoutADisplaySaysWhatToDoAndEndsWithStatus1)
     }
 }
 
-// Where Qt can start, the check stays out of its way.
+std::string Unreachable(const std::string& reasons)
+{
+    return "Achsprobe: cannot open a window: " + reasons
+        + ": start it on a desktop, or under a virtual X server: xvfb-run -a " + ACHSPROBE_PROGRAM
+        + " (Debian package xvfb)\n";
+}
+
+std::string NoXServer(const std::string& display)
+{
+    return "no X server at DISPLAY=" + display
+        + " lets it connect (none runs there, or XAUTHORITY does not hold its cookie)";
+}
+
+// An X display number no server has here now.
+std::string FreeXDisplay()
+{
+    int number = 990;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    return ":" + std::to_string(number);
+}
+
+// A display that is named but cannot be opened: Qt would abort with 134.
+TEST(CommandLine, ProgramWithAnUnreachableDisplaySaysWhyInOneLineAndEndsWithStatus1)
+{
+    const TempFolder runtime;  // an XDG_RUNTIME_DIR where no compositor listens
+    const std::string x = FreeXDisplay();
+    const std::string wayland = (runtime.Path() / "wayland-9").string();
+    const std::string noCompositor = "no Wayland compositor listens at " + wayland + " (WAYLAND_DISPLAY=wayland-9)";
+    const struct {
+        std::string environment;
+        std::string output;
+    } kCases[] = {
+        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=" + x, Unreachable(NoXServer(x))},
+        {"-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-9", Unreachable(noCompositor)},
+        {"QT_QPA_PLATFORM='wayland;xcb' WAYLAND_DISPLAY=wayland-9 DISPLAY=" + x,
+         Unreachable(noCompositor + "; " + NoXServer(x))},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.environment);
+        const ProgramRun run =
+            RunProgram("", "-u WAYLAND_SOCKET " + item.environment + " XDG_RUNTIME_DIR=" + runtime.Path().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, item.output);
+    }
+}
+
+// A server that is there but refuses this user, as after a stale ssh -X or
+// under sudo without the cookie: an X server whose cookie the program lacks.
+TEST(CommandLine, ProgramRefusedByTheXServerSaysWhyInOneLineAndEndsWithStatus1)
+{
+    if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "no Xvfb (Debian package xvfb)";
+    const TempFolder folder;
+    // The server knows one cookie, for any display; the program has none.
+    const std::string cookies = (folder.Path() / "cookies").string();
+    const std::string noCookies = (folder.Path() / "no-cookies").string();
+    {
+        std::string entry = {'\xff', '\xff', 0, 0, 0, 0, 0, 18};  // any family and address, any display
+        entry += "MIT-MAGIC-COOKIE-1";
+        entry += std::string{0, 16} + "0123456789abcdef";
+        std::FILE* file = std::fopen(cookies.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(entry.data(), 1, entry.size(), file);
+        std::fclose(file);
+        std::fclose(std::fopen(noCookies.c_str(), "w"));
+    }
+    // Xvfb names its display on the pipe once it takes connections.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-auth", cookies, "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeEnds[0]);
+    const std::string display = ":" + number;
+    const ProgramRun run = RunProgram("", "-u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM DISPLAY=" + display
+                                              + " XAUTHORITY=" + noCookies);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, Unreachable(NoXServer(display)));
+}
+
+// Where Qt can start, the check stays out of its way; where it cannot, it says
+// why for every server Qt would try.
 TEST(CommandLine, DisplayCheckLetsEveryUsablePlatformStart)
 {
     using Variables = std::vector<std::pair<const char*, const char*>>;
     const struct {
         const char* name;
         Variables variables;
-        bool missing;
+        std::optional<std::string> reasons;  // "unset": the message for no display at all
     } kCases[] = {
-        {"nothing set", {}, true},
-        {"empty values count as unset", {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, true},
-        {"X11", {{"DISPLAY", ":0"}}, false},
-        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
-        {"a socket handed over", {{"WAYLAND_SOCKET", "5"}}, false},
-        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
-        {"vnc with its arguments", {{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, false},
-        {"a list whose last needs none", {{"QT_QPA_PLATFORM", "xcb;minimal"}}, false},
-        {"wayland-egl", {{"QT_QPA_PLATFORM", "wayland-egl"}}, true},
+        {"nothing set", {}, "unset"},
+        {"empty values count as unset", {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, "unset"},
+        {"X11", {{"DISPLAY", ":0"}}, std::nullopt},
+        {"X11 refusing", {{"DISPLAY", ":5"}}, NoXServer(":5")},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/7"}}, std::nullopt},
+        {"Wayland by its path", {{"WAYLAND_DISPLAY", "/run/user/7/wayland-0"}}, std::nullopt},
+        {"Wayland without compositor", {{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         "no Wayland compositor listens at /run/user/7/wayland-1 (WAYLAND_DISPLAY=wayland-1)"},
+        {"Wayland without a runtime folder", {{"WAYLAND_DISPLAY", "wayland-0"}},
+         "WAYLAND_DISPLAY=wayland-0 names a socket in XDG_RUNTIME_DIR, which is unset"},
+        {"a stale X display beside a working compositor",
+         {{"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/7"}}, std::nullopt},
+        {"X11 chosen, only Wayland there",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         "QT_QPA_PLATFORM=xcb needs DISPLAY, which is unset"},
+        {"both chosen, both stale",
+         {{"QT_QPA_PLATFORM", "xcb;wayland-egl"}, {"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wayland-1"},
+          {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         NoXServer(":5") + "; no Wayland compositor listens at /run/user/7/wayland-1 (WAYLAND_DISPLAY=wayland-1)"},
+        {"a socket handed over", {{"WAYLAND_SOCKET", "5"}, {"DISPLAY", ":5"}}, std::nullopt},
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, std::nullopt},
+        {"vnc with its arguments", {{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, std::nullopt},
+        {"a list whose last needs none", {{"QT_QPA_PLATFORM", "xcb;minimal"}, {"DISPLAY", ":5"}}, std::nullopt},
+        {"wayland-egl", {{"QT_QPA_PLATFORM", "wayland-egl"}}, "unset"},
+    };
+    // Display :0 and the compositor wayland-0 of /run/user/7 are there; nothing else.
+    const afx::qt::DisplayProbes probes{
+        [](const std::string& display) { return display == ":0"; },
+        [](const std::string& path) { return path == "/run/user/7/wayland-0"; },
     };
     for (const auto& item : kCases) {
         SCOPED_TRACE(item.name);
@@ -265,7 +384,17 @@ TEST(CommandLine, DisplayCheckLetsEveryUsablePlatformStart)
             }
             return nullptr;
         };
-        EXPECT_EQ(afx::qt::MissingDisplay("Achsprobe", lookup).has_value(), item.missing);
+        const auto missing = afx::qt::MissingDisplay("Achsprobe", lookup, probes);
+        if (!item.reasons) {
+            EXPECT_EQ(missing, std::nullopt);
+        } else if (*item.reasons == "unset") {
+            ASSERT_TRUE(missing.has_value());
+            EXPECT_NE(missing->find("DISPLAY and WAYLAND_DISPLAY are unset"), std::string::npos) << *missing;
+        } else {
+            EXPECT_EQ(missing, "Achsprobe: cannot open a window: " + *item.reasons
+                                   + ": start it on a desktop, or under a virtual X server: xvfb-run -a Achsprobe "
+                                     "(Debian package xvfb)\n");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -183,6 +184,55 @@ TEST_F(PortMonitorTest, OpensByItselfForASimulatedPortAndShowsEachTrainOnceTheLo
     m_context->AfterTrain({kLpt1, 1, TrainEnd::Complete});
     ASSERT_TRUE(QTest::qWaitFor([this] { return LitLamps() == std::vector<int>{2, 3}; }, kWaitMs));
     EXPECT_EQ(Text("writes"), "1");
+}
+
+// A screen reader names each lamp by its line, pin and state; and a dark lamp
+// stands out from the window in a light scheme and in a dark one.
+TEST_F(PortMonitorTest, TheLampsAreNamedAndEveryDarkOneStaysVisibleInEitherScheme)
+{
+    port::Router().Resolve(kLpt1);
+    StartMonitor();
+    ASSERT_TRUE(WindowOpens());
+    const auto name = [this](int line) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Label(QStringLiteral("lamp%1").arg(line)));
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<not accessible>");
+    };
+    m_context->BeforeTrain({kLpt1, 1, 0});
+    WritePortByte(kLpt1, 0x0C);
+    m_context->AfterTrain({kLpt1, 1, TrainEnd::Complete});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LitLamps() == std::vector<int>{2, 3}; }, kWaitMs));
+    EXPECT_EQ(name(0), "D0, Pin 2: aus");
+    EXPECT_EQ(name(2), "D2, Pin 4: an");
+    EXPECT_EQ(name(7), "D7, Pin 9: aus");
+
+    // How far the lamp's most distinct pixel is from the window just beside it.
+    QWidget* window = m_monitor->Window();
+    const auto contrast = [window](const QLabel* lamp) {
+        const QImage shot = window->grab().toImage();
+        const QPoint corner = lamp->mapTo(window, QPoint(0, 0)) * shot.devicePixelRatio();
+        const int beside = qGray(shot.pixel(corner - QPoint(3, 0)));
+        int most = 0;
+        for (int y = 0; y < lamp->height(); ++y) {
+            for (int x = 0; x < lamp->width(); ++x) most = std::max(most, std::abs(qGray(shot.pixel(corner + QPoint(x, y))) - beside));
+        }
+        return most;
+    };
+    QPalette dark = window->palette();
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    const struct {
+        const char* scheme;
+        QPalette palette;
+    } kSchemes[] = {{"light", window->palette()}, {"dark", dark}};
+    for (const auto& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.scheme);
+        window->setPalette(scheme.palette);
+        testsupport::Settle();
+        EXPECT_GE(contrast(Label(QStringLiteral("lamp0"))), 64) << "an unlit lamp";
+        EXPECT_GE(contrast(Label(QStringLiteral("lamp2"))), 64) << "a lit lamp";
+    }
 }
 
 TEST_F(PortMonitorTest, AWindowSystemThatActivatesTheMonitorLateStillLeavesTheKeyboardWithTheUser)
@@ -381,7 +431,10 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
         SCOPED_TRACE(c.name);
         window->resize(c.size);
         testsupport::Settle();
-        ASSERT_EQ(window->size(), c.size);
+        // How narrow the window may get is the style's to say (newer Qt
+        // styles need a few pixels more): the size asked for, or its least.
+        ASSERT_EQ(window->size(), c.size.expandedTo(window->minimumSize()))
+            << window->minimumSize().width() << " x " << window->minimumSize().height() << " at least";
         const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scroll"));
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "never sideways";
         const QWidget* viewport = scroll->viewport();

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWheelEvent>
@@ -46,6 +47,19 @@ TEST_F(JogDialogTest, StartsOnLpt1WithTheDefaultCountAndFocusOnEnde)
     EXPECT_EQ(dialog->Jogger().LoopCount(), 200000u);
     EXPECT_EQ(Window()->windowTitle(), "Achsprobe");
     EXPECT_FALSE(Window()->windowIcon().isNull());
+}
+
+// What a screen reader says for each control: the field by the text beside
+// it, the buttons by their own.
+TEST_F(JogDialogTest, ScreenReadersNameEachControlAsItsTextShowsIt)
+{
+    const auto name = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<not accessible>");
+    };
+    EXPECT_EQ(name(Field()), "Schleife");
+    EXPECT_EQ(name(Button(IDC_MINUS_Y)), "- Y");
+    EXPECT_EQ(name(Button(IDCANCEL)), "Ende");
 }
 
 TEST_F(JogDialogTest, IsLaidOutInDialogUnitsOfItsFont)
@@ -486,9 +500,11 @@ TEST_F(JogDialogInputTest, F4AltDownAndAltUpOpenAndCloseTheList)
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(testsupport::Activate(Window()));
         PortList()->setFocus(Qt::TabFocusReason);
-        PressKey(k.key, k.modifiers);
+        // To the window that has the focus, as a user's key comes: Qt hands
+        // it on to the open list itself, not to the widget a test would pick.
+        QTest::keyClick(QGuiApplication::focusWindow(), k.key, k.modifiers);
         ASSERT_TRUE(listOpen(true));
-        QTest::keyClick(PortList()->view(), k.key, k.modifiers);
+        QTest::keyClick(QGuiApplication::focusWindow(), k.key, k.modifiers);
         EXPECT_TRUE(listOpen(false));
         EXPECT_EQ(PortList()->currentText(), " LPT 1") << "opening and closing the list picks no other entry";
         EXPECT_TRUE(Window()->isVisible());

@@ -94,4 +94,23 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, const BaseUnits&
     return control;
 }
 
+// The template puts "Schleife" after its field, so the order alone does not
+// tell which text labels which field; where they sit does.
+void LabelFieldsByTheirTexts(QWidget* dialog)
+{
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* field : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)) continue;
+        const QRect place = field->geometry();
+        QLabel* nearest = nullptr;
+        for (QLabel* label : labels) {
+            const QRect text = label->geometry();
+            const bool onItsRow = text.top() <= place.bottom() && text.bottom() >= place.top();
+            if (label->text().isEmpty() || label->buddy() || !onItsRow || text.center().x() >= place.left()) continue;
+            if (!nearest || text.right() > nearest->geometry().right()) nearest = label;
+        }
+        if (nearest) nearest->setBuddy(field);
+    }
+}
+
 }  // namespace afx

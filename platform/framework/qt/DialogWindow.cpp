@@ -52,6 +52,7 @@ DialogWindow::DialogWindow(DialogEvents& events, const DialogTemplate& t, QWidge
 
     // Created in template order, which is also the tab order.
     for (const DialogItem& item : t.items) AddControl(item, CreateControl(item, this, units));
+    LabelFieldsByTheirTexts(this);
 
     auto* systemMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     QObject::connect(systemMenu, &QShortcut::activated, this, [this] { OpenSystemMenu(MenuPositionFor(nullptr)); });
@@ -223,10 +224,14 @@ bool DialogWindow::SendAltUpAsAltDown(QObject* watched, const QKeyEvent* event)
     QComboBox* combo = nullptr;
     for (QObject* object = watched; object && !combo; object = object->parent()) combo = qobject_cast<QComboBox*>(object);
     if (!combo || IdOf(combo) == 0) return false;
-    QWidget* receiver = combo;
-    if (combo->view()->isVisible()) receiver = combo->view();
+    // Open, the list closes as F4 closes it; a key sent on to it instead is
+    // a move to the next entry in some versions of Qt.
+    if (combo->view()->isVisible()) {
+        combo->hidePopup();
+        return true;
+    }
     QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, event->modifiers());
-    QApplication::sendEvent(receiver, &altDown);
+    QApplication::sendEvent(combo, &altDown);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/qt/DisplayCheck.h"
+#include "platform/framework/qt/DisplayConnection.h"
 #include "platform/framework/qt/PlatformTexts.h"
 #include "platform/framework/qt/QtBackend.h"
 
@@ -19,8 +20,9 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
         std::fprintf(stderr, "Achsprobe: the program has no application object.\n");
         return 1;
     }
-    // Before the application: without a display, Qt would abort the process.
-    if (const auto missing = afx::qt::MissingDisplay(argv[0], [](const char* name) { return std::getenv(name); })) {
+    // Before the application: without a display it can open, Qt would abort the process.
+    const auto lookup = [](const char* name) { return std::getenv(name); };
+    if (const auto missing = afx::qt::MissingDisplay(argv[0], lookup, afx::qt::SystemDisplayProbes())) {
         std::fputs(missing->c_str(), stderr);
         return 1;
     }

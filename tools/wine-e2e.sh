@@ -91,24 +91,27 @@ x_step_writes() { step_writes "$1" lpt1_x_step; }
 # A prefix of its own: a Wine session that began without this display (the
 # other tests run without one) cannot open windows on it.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
-# One Wine session for the whole run, booted before the program starts: a
-# session that starts with the program boots the prefix beside it (Wine's own
-# wineboot --init), and on a slow or emulated CPU the program's first window
-# may then never come. The server is kept until the cleanup ends it.
+# The prefix made or brought up to date in a session of its own, ended
+# before the run's session starts: a desktop started while the prefix is
+# still being written (an emulated CPU makes wineboot slow enough for its
+# wait window) stays without a display driver for the rest of its session.
 wineserver=wineserver
 for candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
   [ -x "$candidate" ] && { wineserver=$candidate; break; }
 done
 mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true
-"$wineserver" -p || fail "wineserver did not start"
-session=1
-# Makes the prefix, or brings it up to date, and returns once it is booted.
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
 # A program that crashes ends, rather than waiting behind Wine's crash dialog.
 if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
   "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
+"$wineserver" -w
+# Then one session for the run, kept until the cleanup ends it: the program
+# starts into a booted session, not beside the boot (wineboot --init) that
+# a session's first program brings.
+"$wineserver" -p || fail "wineserver did not start"
+session=1
 # The session's desktop up before the program: Wine starts its desktop
 # process with a session's first window and gives that window 10 s for it;
 # an emulated CPU may take longer, and the window then cannot be made ("The

@@ -414,6 +414,46 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
     }
 }
 
+// Each train's figures go into the window without laying it out anew where
+// they take the room the last ones took: the window must then look exactly
+// as a full layout would make it, and where they need other room, get it.
+TEST(PortMonitorWindowUpdate, FiguresSetInPlaceLeaveTheWindowAsAFullLayoutWould)
+{
+    monitor::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return scope::FileError{}; });
+    const auto view = [](double spanNs, std::int64_t position, std::int64_t steps) {
+        monitor::MonitorView shown;
+        scope::TrainFigures& train = shown.lastTrain;
+        train.writes = 800;
+        train.durationNs = 800 * spanNs;
+        train.high = {400, spanNs, spanNs * 0.97, spanNs * 13.1, spanNs * 2};
+        train.low = train.high;
+        train.spacing = {799, spanNs, spanNs * 0.97, spanNs * 13.1, spanNs * 2};
+        train.stepsPerSecond = 1e9 / (2 * spanNs);
+        train.axes[0] = {steps, 0};
+        shown.positions[0] = position;
+        return shown;
+    };
+    // Other digits in the same places; then figures longer, shorter, wrapping anew.
+    const monitor::MonitorView views[] = {view(30, 400, 400), view(40, 800, 400), view(1234.5, 1200, 400),
+                                          view(12, -999999, 0), view(7.5e6, 1600, 400), view(31, 2000, 400)};
+    for (const QSize size : {QSize(416, 732), QSize(160, 350), QSize(106, 270)}) {
+        window.resize(size);
+        window.show();
+        for (const monitor::MonitorView& shown : views) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", span "
+                                            << shown.lastTrain.high.median);
+            window.Show(shown);
+            testsupport::Settle();
+            const QImage inPlace = window.grab().toImage();
+            // Every layout of the window made anew, as a full layout does.
+            for (QLayout* layout : window.findChildren<QLayout*>()) layout->invalidate();
+            window.layout()->activate();
+            testsupport::Settle();
+            EXPECT_TRUE(window.grab().toImage() == inPlace);
+        }
+    }
+}
+
 // A saved recording replaces its file only once it is complete.
 TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
 {

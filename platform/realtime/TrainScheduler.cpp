@@ -122,6 +122,19 @@ bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, Trai
     return true;
 }
 
+const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling()
+{
+    const std::int64_t now = m_calls->now();
+    if (m_throttling.read && now - m_throttling.readNs < kThrottlingHoldsNs) return m_throttling;
+    Throttling& read = m_throttling;
+    read = {0, -1, now, true};
+    if (m_calls->readNumber(kRtPeriodFile, &read.periodUs) != 0 || read.periodUs <= 0) {
+        read.periodUs = static_cast<long long>(kDefaultPeriodUs);
+    }
+    if (m_calls->readNumber(kRtRuntimeFile, &read.runtimeUs) != 0) read.runtimeUs = -1;
+    return read;
+}
+
 CRaisedTrain CTrainScheduler::Raise(double expectedNs)
 {
     CRaisedTrain train(m_calls, TrainRun{});
@@ -129,10 +142,9 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     run.expectedNs = expectedNs;
 
     // What a real-time thread may take in one go, in microseconds.
-    long long runtimeUs = -1;
-    long long periodUs = 0;
-    if (m_calls->readNumber(kRtPeriodFile, &periodUs) != 0 || periodUs <= 0) periodUs = kDefaultPeriodUs;
-    if (m_calls->readNumber(kRtRuntimeFile, &runtimeUs) != 0) runtimeUs = -1;
+    const Throttling& throttling = KernelThrottling();
+    const long long runtimeUs = throttling.runtimeUs;
+    const long long periodUs = throttling.periodUs;
     if (runtimeUs == 0) {
         run.priority = Priority::NotPermitted;
         run.detail = "sched_rt_runtime_us = 0";

@@ -66,6 +66,10 @@ public:
     // up, and after it did not answer.
     static constexpr std::int64_t kBusyPauseNs = 5'000'000'000;
     static constexpr std::int64_t kSilentPauseNs = 60'000'000'000;
+    // How long the kernel's real-time throttling, as read, is taken to hold:
+    // a change by sysctl is seen within a second, and queued trains do not
+    // read two /proc files each.
+    static constexpr std::int64_t kThrottlingHoldsNs = 1'000'000'000;
 
     explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
 
@@ -73,6 +77,15 @@ public:
     CRaisedTrain Raise(double expectedNs);
 
 private:
+    struct Throttling {
+        long long periodUs = 0;
+        long long runtimeUs = -1;  // -1: not throttled
+        std::int64_t readNs = 0;
+        bool read = false;
+    };
+    // The kernel's sched_rt_period_us and sched_rt_runtime_us, read again
+    // once kThrottlingHoldsNs have passed.
+    const Throttling& KernelThrottling();
     bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
     void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
     // The broker is not asked until `untilNs`; trains meanwhile get `run`.
@@ -83,6 +96,7 @@ private:
     bool m_bHandlerInstalled = false;
     std::int64_t m_brokerPausedUntilNs = 0;
     TrainRun m_brokerPausedRun;
+    Throttling m_throttling;
 };
 
 }  // namespace realtime

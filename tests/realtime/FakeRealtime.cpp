@@ -36,6 +36,7 @@ void Reset(const Script& script)
 }
 
 State& Thread() { return g_state; }
+Script& Scripted() { return g_script; }
 
 const realtime::RealtimeCalls& Calls()
 {
@@ -75,6 +76,7 @@ const realtime::RealtimeCalls& Calls()
             return 0;
         },
         [](const char* path, long long* value) {
+            ++g_state.procReads;
             if (!g_script.procReadable) return Fail(ENOENT);
             if (std::strcmp(path, realtime::kRtRuntimeFile) == 0) *value = g_script.runtimeUs;
             else if (std::strcmp(path, realtime::kRtPeriodFile) == 0) *value = g_script.periodUs;

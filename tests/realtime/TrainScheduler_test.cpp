@@ -282,6 +282,27 @@ TEST(TrainPriority, QueuedTrainsTakeNoMoreThanTheirShareOfRealTime)
     }
 }
 
+// Queued trains do not read the kernel's throttling each: it is read once,
+// and again once a second has passed, when a change by sysctl counts.
+TEST(TrainScheduler, TheKernelsThrottlingIsReadOnceAndAgainWhenItCanHaveChanged)
+{
+    fakert::Reset();
+    realtime::CTrainPriority priority(fakert::Calls());
+    const auto train = [&] {
+        priority.BeforeTrain({0x378, 800, 50e3});
+        fakert::RunFor(50);
+        priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+        return priority.LastRun()->priority;
+    };
+    for (int queued = 0; queued < 300; ++queued) ASSERT_EQ(train(), Priority::Realtime);
+    EXPECT_EQ(fakert::Thread().procReads, 2) << "the period and the runtime, once";
+    fakert::Scripted().runtimeUs = 0;
+    EXPECT_EQ(train(), Priority::Realtime) << "within the second the figures read hold";
+    fakert::RunFor(1'000'000);
+    EXPECT_EQ(train(), Priority::NotPermitted) << "a second later real time's share is read anew";
+    EXPECT_EQ(fakert::Thread().procReads, 4);
+}
+
 // Through the broker: what it is asked and what the monitor is told, by a
 // fake clock.
 TEST(TrainScheduler, TheBrokersFewRequestsAreSpentWhereTheyMatterAndItsSilenceIsNotWaitedOnAgain)

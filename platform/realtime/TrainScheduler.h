@@ -27,10 +27,15 @@ public:
 
 private:
     friend class CTrainScheduler;
-    CRaisedTrain(const RealtimeCalls* calls, TrainRun run) : m_calls(calls), m_run(std::move(run)) {}
+    CRaisedTrain(const RealtimeCalls* calls, TrainRun run, double* chargedUs)
+        : m_calls(calls), m_run(std::move(run)), m_pChargedUs(chargedUs)
+    {
+    }
 
     const RealtimeCalls* m_calls;
     TrainRun m_run;
+    double* m_pChargedUs;  // the scheduler's, charged with the train's time once it is put back
+    std::int64_t m_raisedNs = 0;
     bool m_raised = false;
     bool m_done = false;
     int m_policy = SCHED_OTHER;
@@ -48,6 +53,12 @@ private:
 // limit, which is always set for the train and kept well below the hard
 // one (where the kernel kills), sends SIGXCPU, and the handler lowers the
 // thread to normal priority.
+//
+// The kernel counts RLIMIT_RTTIME on from train to train and starts again
+// only when a thread sleeps at a real-time policy. So a raised train naps
+// before its first write where the trains since the last nap, with this one
+// at twice its length, could reach the limit: queued short trains nap once
+// in many, not each.
 //
 // The broker's requests are few (RealtimeKit: 25 per user in 20 s, shared
 // with the sound server), so it is not asked for a train too short to be
@@ -70,6 +81,9 @@ public:
     // a change by sysctl is seen within a second, and queued trains do not
     // read two /proc files each.
     static constexpr std::int64_t kThrottlingHoldsNs = 1'000'000'000;
+    // What a raised train may add to the kernel's count beyond its length:
+    // a tick that falls in it counts whole, and a tick is 10 ms at HZ = 100.
+    static constexpr double kTickUs = 10'000;
 
     explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
 
@@ -88,6 +102,8 @@ private:
     const Throttling& KernelThrottling();
     bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
     void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
+    // The train is raised: it naps first where the count could reach `allowanceUs`.
+    void NapIfDue(CRaisedTrain& train, double allowanceUs);
     // The broker is not asked until `untilNs`; trains meanwhile get `run`.
     void PauseBroker(std::int64_t forNs, const TrainRun& run);
 
@@ -97,6 +113,8 @@ private:
     std::int64_t m_brokerPausedUntilNs = 0;
     TrainRun m_brokerPausedRun;
     Throttling m_throttling;
+    // At most what the kernel has counted of RLIMIT_RTTIME since the last nap.
+    double m_chargedUs = 0;
 };
 
 }  // namespace realtime

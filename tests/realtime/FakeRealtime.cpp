@@ -57,7 +57,6 @@ const realtime::RealtimeCalls& Calls()
             if ((g_state.policy & SCHED_RESET_ON_FORK) && !(policy & SCHED_RESET_ON_FORK) && g_script.raiseError) {
                 return Fail(EPERM);
             }
-            if (realtime && !(g_state.policy & ~SCHED_RESET_ON_FORK)) g_state.realtimeUs = 0;
             g_state.policy = policy;
             g_state.level = param->sched_priority;
             return 0;
@@ -91,6 +90,8 @@ const realtime::RealtimeCalls& Calls()
         [](const timespec* duration) {
             g_state.calls.push_back("sleep " + std::to_string(duration->tv_sec * 1000000000L + duration->tv_nsec)
                                     + " ns as " + PolicyName(g_state.policy));
+            // As the kernel: RLIMIT_RTTIME counts again from a sleep at a real-time policy only.
+            if (g_state.policy & ~SCHED_RESET_ON_FORK) g_state.realtimeUs = 0;
             return 0;
         },
         [] { return kThread; },
@@ -119,7 +120,6 @@ realtime::BrokerAnswer CBroker::MakeThreadRealtime(pid_t thread, int level)
     if (acts) {
         g_state.policy = SCHED_RR | SCHED_RESET_ON_FORK;
         g_state.level = level;
-        g_state.realtimeUs = 0;
     }
     return {};
 }

@@ -146,6 +146,17 @@ CWrappingLabel::Shape CWrappingLabel::ShapeOf(const QString& text) const
         shape.height += line.height();
     }
     layout.endLayout();
+    // A line breaks between words at the least: no piece of it is wider.
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const int end = line.textStart() + line.textLength();
+        int word = line.textStart();
+        for (int at = word; at <= end; ++at) {
+            if (at < end && !lines.at(at).isSpace()) continue;
+            shape.longestWord = std::max(shape.longestWord, line.cursorToX(at) - line.cursorToX(word));
+            word = at + 1;
+        }
+    }
     for (const QGlyphRun& run : layout.glyphRuns()) shape.glyphs += run.positions();
     return shape;
 }
@@ -201,9 +212,10 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
 
 bool CWrappingLabel::WordsFit(int width) const
 {
-    // The whole text on one line is at least as wide as its longest word:
-    // no need to ask QLabel, which lays the text out six times to tell.
-    if (m_shapedText == text() && std::ceil(m_shape.width) + 1 <= width) return true;
+    // The words between blanks are at least as wide as what QLabel breaks
+    // its text into: no need to ask it, which lays the text out six times to
+    // tell. A pixel or two for rounding and kerning across a blank.
+    if (m_shapedText == text() && std::ceil(m_shape.longestWord) + 2 <= width) return true;
     const QMargins margins = contentsMargins();
     return WordsWidth() - margins.left() - margins.right() <= width;
 }

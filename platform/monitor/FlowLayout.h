@@ -73,6 +73,7 @@ private:
         QString breaks;  // the text, each digit as 0: digits break alike
         QList<QPointF> glyphs;
         qreal width = 0;
+        qreal longestWord = 0;  // of the words between blanks: at least QLabel's longest
         qreal height = 0;
         bool operator==(const Shape&) const = default;
     };

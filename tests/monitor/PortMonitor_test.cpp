@@ -290,6 +290,62 @@ TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
     EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{});
 }
 
+// Clicks that came in while a long train ran each run their train once the
+// loop takes them, back to back, far more than the record's ring holds: the
+// trace still has every write of every one, and says none is missing.
+TEST_F(PortMonitorTest, ThreeHundredTrainsQueuedBehindALongOneAreAllInTheTrace)
+{
+    constexpr int kQueued = 300;
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "trace.vcd";
+    port::Router().Resolve(kLpt1);
+    StartMonitor(std::make_unique<scope::CTrace>(file, port::Router()));
+    ASSERT_TRUE(WindowOpens());
+    int ran = 0;
+    QTimer::singleShot(0, [&] {
+        m_jogger.SetLoopCount(20000);
+        Jog(JogAxis::X, JogDirection::Plus);
+        ++ran;
+        m_jogger.SetLoopCount(0);
+        for (int click = 0; click < kQueued; ++click) {
+            QTimer::singleShot(0, [&] {
+                Jog(JogAxis::X, JogDirection::Plus);
+                ++ran;
+            });
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran == kQueued + 1; }, kWaitMs));
+    testsupport::Settle();
+    // The trace takes the last writes and is closed.
+    m_context->RemoveObserver(*m_monitor);
+    m_monitor.reset();
+    m_context.reset();
+
+    std::ifstream in(file);
+    std::string line;
+    std::string stepId;
+    bool body = false;
+    bool initial = false;
+    bool noneMissing = false;
+    long long steps = 0;  // changes of lpt1's X step line after time 0
+    while (std::getline(in, line)) {
+        if (line.find("lpt1: no write missing") != std::string::npos) noneMissing = true;
+        if (!body && line.rfind("$var wire 1 ", 0) == 0 && line.find(" lpt1_x_step ") != std::string::npos) {
+            stepId = line.substr(12, line.find(' ', 12) - 12);
+        }
+        if (line == "$enddefinitions $end") body = true;
+        if (line == "$dumpvars") initial = true;
+        if (initial && line == "$end") {
+            initial = false;
+            continue;
+        }
+        if (body && !initial && !stepId.empty() && (line == "0" + stepId || line == "1" + stepId)) ++steps;
+    }
+    ASSERT_FALSE(stepId.empty());
+    EXPECT_EQ(steps, (kQueued + 1) * 800LL);
+    EXPECT_TRUE(noneMissing);
+}
+
 TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
 {
     TempFolder folder;

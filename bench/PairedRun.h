@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,20 +21,32 @@ inline double MedianOf(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The CPU time of the calling thread: what a piece of work costs the
+// program, however much other work shares the machine.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock>;
+    static time_point now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return time_point(duration(time.tv_sec * 1'000'000'000LL + time.tv_nsec));
+    }
+};
+
 // `beforeMeasured` runs just before each measured run, outside both times:
 // what the measured work finds done before it in real use, such as the
 // trace written out after the previous train.
-template <class Measured, class Baseline, class BeforeMeasured>
+template <class Clock = std::chrono::steady_clock, class Measured, class Baseline, class BeforeMeasured>
 void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& measured, Baseline&& baseline,
                BeforeMeasured&& beforeMeasured)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto ns = [](Clock::duration time) { return std::chrono::duration<double, std::nano>(time).count(); };
+    const auto ns = [](typename Clock::duration time) { return std::chrono::duration<double, std::nano>(time).count(); };
     std::vector<double> measuredNs;
     std::vector<double> baselineNs;
     bool baselineFirst = false;  // alternated, so neither always finds the caches warm
     for (auto _ : state) {
-        Clock::time_point start, end;
+        typename Clock::time_point start, end;
         if (baselineFirst) {
             start = Clock::now();
             baseline();
@@ -57,8 +70,8 @@ void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& mea
     state.counters["ratio"] = baselineMedian > 0 ? measuredMedian / baselineMedian : 0;
 }
 
-template <class Measured, class Baseline>
+template <class Clock = std::chrono::steady_clock, class Measured, class Baseline>
 void RunPaired(benchmark::State& state, double unitsPerIteration, Measured&& measured, Baseline&& baseline)
 {
-    RunPaired(state, unitsPerIteration, measured, baseline, [] {});
+    RunPaired<Clock>(state, unitsPerIteration, measured, baseline, [] {});
 }

@@ -1,8 +1,12 @@
-// The edge spacing a loop count should give, estimated as the dialog's
-// tooltip does (the wait loop's time per pass, plus what a write costs),
-// against the spacing the simulated port records: the median gap between
-// its time stamps. They should agree within 10 % (ratio 0.90 to 1.10).
-// Each iteration measures the pass, the write and the train afresh, one
+// The edge spacing a loop count should give, as the dialog's tooltip tells
+// it, against the spacing the simulated port records: the median gap
+// between its time stamps. They should agree within 10 % (ratio 0.90 to
+// 1.10). The tooltip's figure is what CStepTiming learns from the trains
+// before: one at loop count 0 (the write) and one at half the count (the
+// pass). Its first guess is taken as twice the pass measured now, standing
+// for a processor whose speed changed since the program started, which is
+// what the learning is for: a learner that kept its first guess shows as a
+// ratio near 0.5. Each iteration measures and learns afresh, the trains one
 // after the other, so that a neighbour's load on a shared core falls on
 // estimate and record alike.
 
@@ -41,28 +45,29 @@ void BM_EdgeSpacingEstimatedAgainstRecorded(benchmark::State& state)
     const auto loopCount = static_cast<std::uint32_t>(state.range(0));
     CAxisJogger jogger;
     jogger.SelectPort(0);
-    std::vector<double> passes;
-    std::vector<double> writes;
+    std::vector<double> estimates;
     std::vector<double> spacings;
+    std::vector<double> writes;
+    const auto train = [&](std::uint32_t count) {
+        jogger.SetLoopCount(count);
+        jogger.Jog(JogAxis::X, JogDirection::Plus);
+        return MedianSpacing();
+    };
     for (auto _ : state) {
-        passes.push_back(MeasureNanosecondsPerPass());
-        // What an edge costs beyond the wait, as the dialog learns it from a train.
-        jogger.SetLoopCount(0);
-        jogger.Jog(JogAxis::X, JogDirection::Plus);
-        writes.push_back(MedianSpacing());
-        jogger.SetLoopCount(loopCount);
-        jogger.Jog(JogAxis::X, JogDirection::Plus);
-        spacings.push_back(MedianSpacing());
+        CStepTiming timing(2 * MeasureNanosecondsPerPass());
+        const double writeNs = train(0);
+        timing.Learn(0, writeNs);
+        timing.Learn(loopCount / 2, train(loopCount / 2));
+        estimates.push_back(timing.EdgeNs(loopCount));
+        writes.push_back(writeNs);
+        spacings.push_back(train(loopCount));
     }
-    const double nsPerPass = Median(passes);
-    const double nsPerWrite = Median(writes);
-    const double estimated = (loopCount * nsPerPass + nsPerWrite) / 1000.0;
+    const double estimated = Median(estimates) / 1000.0;
     const double recorded = Median(spacings) / 1000.0;
     state.counters["us_estimated"] = estimated;
     state.counters["us_recorded"] = recorded;
     state.counters["ratio"] = recorded / estimated;
-    state.counters["ns_per_pass"] = nsPerPass;
-    state.counters["ns_per_write"] = nsPerWrite;
+    state.counters["ns_per_write"] = Median(writes);
 }
 BENCHMARK(BM_EdgeSpacingEstimatedAgainstRecorded)
     ->Arg(1000)

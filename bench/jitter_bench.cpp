@@ -207,10 +207,11 @@ void BM_EdgeJitterRealtimeAgainstNormal(benchmark::State& state)
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(0)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeJitterRealtimeAgainstNormal)->Arg(200000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
-// A thread the broker raised goes back as the scheduler puts it back: a nap
-// as a real-time thread first, so that the next train's RLIMIT_RTTIME count
-// starts afresh; then normal, keeping SCHED_RESET_ON_FORK, which only a
-// privileged thread may clear.
+// A thread the broker raised goes back to normal keeping SCHED_RESET_ON_FORK,
+// which only a privileged thread may clear. It naps as a real-time thread
+// first, so that the next train's RLIMIT_RTTIME count starts afresh: the
+// scheduler naps only where its count of the trains could reach the limit,
+// this side keeps no count and naps each time, outside the measured train.
 void LowerFromBroker()
 {
     const timespec nap{0, 100'000};

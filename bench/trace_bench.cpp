@@ -1,12 +1,15 @@
-// A train at loop count 0 with the trace on against the same train with it
-// off. The trace keeps out of the train: the writes wait in the port's record
-// and are written out once the train is over, so a traced train only finds
-// the caches as the writing-out left them. The ratio of their times per
-// write should stay at or below 1.10. What writing out costs, per write, is
-// shown beside it (ns_append); it is spent between trains.
+// A train at loop count 0 on a port the trace follows against the same train
+// on a port of a router with no trace at all, so that whatever the trace
+// adds to a write shows. The trace keeps out of the train: the writes wait
+// in the port's record and are written out once the train is over, so a
+// traced train only finds the caches as the writing-out left them. The
+// ratio of their times per write should stay at or below 1.10. What writing
+// out costs, per write, is shown beside it (ns_append); it is spent between
+// trains.
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -22,26 +25,47 @@ constexpr int kWritesPerTrain = 2 * CAxisJogger::kStepsPerJog;
 // The whole text is made and written, without filling a disk.
 constexpr const char* kTraceFile = "/dev/null";
 
+// WritePortByte reaches `router` while it lives, the router before it after.
+class CWritingThrough {
+public:
+    explicit CWritingThrough(port::CPortRouter& router)
+        : m_pBefore(std::exchange(port::detail::g_pInstalledRouter, &router))
+    {
+    }
+    ~CWritingThrough() { port::detail::g_pInstalledRouter = m_pBefore; }
+
+private:
+    port::CPortRouter* m_pBefore;
+};
+
 void BM_JogPerWriteTraceOnAgainstOff(benchmark::State& state)
 {
-    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
-    scope::CTrace trace(kTraceFile, router);
+    port::CInstalledRouter untraced(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(),
+                                    "/nonexistent");
+    port::CInstalledRouter traced(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+    scope::CTrace trace(kTraceFile, traced);
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
-    jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    for (port::CPortRouter* router : {&untraced, &traced}) {
+        CWritingThrough through(*router);
+        jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    }
 
     using Clock = std::chrono::steady_clock;
     Clock::duration appending{};
     std::uint64_t appended = 0;
     RunPaired(
         state, kWritesPerTrain, [&] { jogger.Jog(JogAxis::Y, JogDirection::Minus); },
-        [&] { jogger.Jog(JogAxis::Y, JogDirection::Minus); },
+        [&] {
+            CWritingThrough through(untraced);
+            jogger.Jog(JogAxis::Y, JogDirection::Minus);
+        },
         [&] {
             const auto start = Clock::now();
             trace.Append();
             appending += Clock::now() - start;
-            appended += 2 * kWritesPerTrain;
+            appended += kWritesPerTrain;
         });
     if (!trace.Active()) state.SkipWithError("the trace could not be written");
     state.counters["ns_append"] = std::chrono::duration<double, std::nano>(appending).count()

@@ -1,6 +1,8 @@
 // CAxisJogger::Wait against the bare counting loop it must be: a volatile
 // count read on every pass, an increment and a compare. The ratio of their
-// times per pass should stay at or below 1.05.
+// times per pass should stay between 0.95 and 1.05: above, the wait does
+// more than count; below, it counts less than the user asked for (a loop the
+// optimiser shortened or removed), and the pulses come too fast.
 
 #include <cstdint>
 

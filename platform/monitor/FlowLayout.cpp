@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <QWidget>
 
 namespace monitor {
+namespace {
+// The label setting its text in place; one thread lays out widgets.
+const CWrappingLabel* g_pSettingInPlace = nullptr;
+}  // namespace
 
 CFlowLayout::CFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
@@ -123,6 +128,77 @@ int CWrappingLabel::heightForWidth(int width) const
     return LayOut(room, nullptr) + margins.top() + margins.bottom();
 }
 
+CWrappingLabel::Shape CWrappingLabel::ShapeOf(const QString& text) const
+{
+    Shape shape;
+    shape.breaks = text;
+    for (QChar& c : shape.breaks) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = QLatin1Char('0');
+    }
+    // Shaped as the label's own document shapes it: in its font, on one line.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font());
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(QWIDGETSIZE_MAX);
+        shape.width = std::max(shape.width, line.naturalTextWidth());
+        shape.height += line.height();
+    }
+    layout.endLayout();
+    // A line breaks between words at the least: no piece of it is wider.
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const int end = line.textStart() + line.textLength();
+        int word = line.textStart();
+        for (int at = word; at <= end; ++at) {
+            if (at < end && !lines.at(at).isSpace()) continue;
+            shape.longestWord = std::max(shape.longestWord, line.cursorToX(at) - line.cursorToX(word));
+            word = at + 1;
+        }
+    }
+    for (const QGlyphRun& run : layout.glyphRuns()) shape.glyphs += run.positions();
+    return shape;
+}
+
+CWrappingLabel::Measure CWrappingLabel::Measured() const
+{
+    return {sizeHint(), minimumSizeHint(), WordsWidth(), width(), heightForWidth(width())};
+}
+
+void CWrappingLabel::SetTextInPlace(const QString& newText)
+{
+    if (newText == text()) return;
+    if (m_shapedText != text()) {
+        m_shape = ShapeOf(text());
+        m_shapedText = text();
+    }
+    Shape shape = ShapeOf(newText);
+    const bool sameShape = shape == m_shape;
+    m_shape = std::move(shape);
+    m_shapedText = newText;
+    if (sameShape) {
+        g_pSettingInPlace = this;
+        setText(newText);
+        g_pSettingInPlace = nullptr;
+        return;
+    }
+    // Another shape may still take the same room: what the layouts ask of
+    // the label tells, at the cost of laying its text out a few times.
+    const Measure before = m_measuredText == text() && m_measure.width == width() ? m_measure : Measured();
+    g_pSettingInPlace = this;
+    setText(newText);
+    g_pSettingInPlace = nullptr;
+    m_measure = Measured();
+    m_measuredText = newText;
+    if (m_measure != before) updateGeometry();
+}
+
+bool CWrappingLabel::SettingTextInPlace()
+{
+    return g_pSettingInPlace != nullptr;
+}
+
 void CWrappingLabel::paintEvent(QPaintEvent* event)
 {
     if (WordsFit(contentsRect().width())) {
@@ -136,6 +212,10 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
 
 bool CWrappingLabel::WordsFit(int width) const
 {
+    // The words between blanks are at least as wide as what QLabel breaks
+    // its text into: no need to ask it, which lays the text out six times to
+    // tell. A pixel or two for rounding and kerning across a blank.
+    if (m_shapedText == text() && std::ceil(m_shape.longestWord) + 2 <= width) return true;
     const QMargins margins = contentsMargins();
     return WordsWidth() - margins.left() - margins.right() <= width;
 }
@@ -158,6 +238,12 @@ int CWrappingLabel::LayOut(int width, QPainter* painter) const
     layout.endLayout();
     if (painter) layout.draw(painter, contentsRect().topLeft());
     return static_cast<int>(std::ceil(height));
+}
+
+void CWrappingForm::invalidate()
+{
+    if (CWrappingLabel::SettingTextInPlace()) return;
+    QFormLayout::invalidate();
 }
 
 CWrappingForm::CWrappingForm()

@@ -52,15 +52,53 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // Sets the text. Where the new text has the old one's shape, as the
+    // figures of one train after another mostly have (other digits in the
+    // same places), the layouts around it keep their geometry and only the
+    // label repaints: laying the window out anew for each train cost more
+    // than all the rest of the monitor's update.
+    void SetTextInPlace(const QString& text);
+    // True while a label sets its text in place: the layouts that hold
+    // wrapping labels then keep the geometry that setText would invalidate.
+    static bool SettingTextInPlace();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a layout can learn of a text: where the text may break, and
+    // where each glyph sits on one line. Two texts of one shape take the
+    // same room at every width.
+    struct Shape {
+        QString breaks;  // the text, each digit as 0: digits break alike
+        QList<QPointF> glyphs;
+        qreal width = 0;
+        qreal longestWord = 0;  // of the words between blanks: at least QLabel's longest
+        qreal height = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape ShapeOf(const QString& text) const;
+    // What the layouts around the label ask of it.
+    struct Measure {
+        QSize hint;
+        QSize minimum;
+        int words = 0;
+        int width = -1;
+        int height = 0;  // for the width
+        bool operator==(const Measure&) const = default;
+    };
+    Measure Measured() const;
+
     // The text laid out at `width` (breaking inside words only where a word
     // is wider) and drawn when `painter` is given; the height it takes.
     int LayOut(int width, QPainter* painter) const;
     // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
+
+    Shape m_shape;  // of m_shapedText
+    QString m_shapedText;
+    Measure m_measure;  // of m_measuredText
+    QString m_measuredText;
 };
 
 // Captions and their values side by side where the captions and each
@@ -70,6 +108,7 @@ class CWrappingForm : public QFormLayout {
 public:
     CWrappingForm();
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 };
 
 }  // namespace monitor

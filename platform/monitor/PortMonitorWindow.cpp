@@ -82,6 +82,12 @@ public:
         QGridLayout::setGeometry(rect);
     }
 
+    void invalidate() override
+    {
+        if (CWrappingLabel::SettingTextInPlace()) return;
+        QGridLayout::invalidate();
+    }
+
 private:
     struct Axis {
         CWrappingLabel* name;
@@ -120,9 +126,9 @@ private:
 };
 
 // A caption and its value; the value goes under the caption where the two do not fit side by side.
-QLabel* AddRow(QFormLayout* form, const QString& caption, const QString& name)
+CWrappingLabel* AddRow(QFormLayout* form, const QString& caption, const QString& name)
 {
-    QLabel* value = NewLabel({}, name);
+    CWrappingLabel* value = NewLabel({}, name);
     value->setWordWrap(true);
     form->addRow(NewLabel(caption), value);
     return value;
@@ -256,31 +262,34 @@ void CPortMonitorWindow::Show(const MonitorView& view)
 {
     m_shown = view;
     for (std::size_t index = 0; index < m_ways.size(); ++index) {
-        m_ways[index]->setText(QString::fromStdString(text::Way(view.ports[index])));
+        m_ways[index]->SetTextInPlace(QString::fromStdString(text::Way(view.ports[index])));
     }
     SetHeading(m_pLinesBox, text::OfPort(text::kLines, view.shownPort));
     for (int line = 0; line < lpt::kDataLines; ++line) {
         const bool lit = view.lines & (1u << line);
+        // A style sheet set anew polishes the lamp anew, lit or not.
+        const QVariant shown = m_lamps[line]->property(kLitProperty);
+        if (shown.isValid() && shown.toBool() == lit) continue;
         m_lamps[line]->setProperty(kLitProperty, lit);
         m_lamps[line]->setStyleSheet(QString::fromUtf8(lit ? kLampLit : kLampDark));
         m_lamps[line]->setAccessibleName(text::LampName(line, lit));
     }
     SetHeading(m_pAxesBox, text::OfPort(text::kAxes, view.shownPort));
     for (int axis = 0; axis < lpt::kAxes; ++axis) {
-        m_positions[axis]->setText(text::Position(view.positions[axis]));
-        m_steps[axis]->setText(text::Steps(view.lastTrain.axes[axis]));
+        m_positions[axis]->SetTextInPlace(text::Position(view.positions[axis]));
+        m_steps[axis]->SetTextInPlace(text::Steps(view.lastTrain.axes[axis]));
     }
     const scope::TrainFigures& train = view.lastTrain;
     SetHeading(m_pTrainBox, text::OfPort(text::kLastTrain, view.shownPort));
-    m_pWrites->setText(text::Writes(train.writes));
-    m_pDuration->setText(text::Duration(train.durationNs));
-    m_pHigh->setText(text::Spans(train.high));
-    m_pLow->setText(text::Spans(train.low));
-    m_pStepRate->setText(text::StepRate(train.stepsPerSecond));
-    m_pRealtime->setText(text::Realtime(train.writes ? view.run : std::nullopt));
-    m_pSpacing->setText(text::Spacing(train.spacing));
+    m_pWrites->SetTextInPlace(text::Writes(train.writes));
+    m_pDuration->SetTextInPlace(text::Duration(train.durationNs));
+    m_pHigh->SetTextInPlace(text::Spans(train.high));
+    m_pLow->SetTextInPlace(text::Spans(train.low));
+    m_pStepRate->SetTextInPlace(text::StepRate(train.stepsPerSecond));
+    m_pRealtime->SetTextInPlace(text::Realtime(train.writes ? view.run : std::nullopt));
+    m_pSpacing->SetTextInPlace(text::Spacing(train.spacing));
     const QString interruption = text::Interruption(train.spacing);
-    m_pInterruption->setText(interruption);
+    m_pInterruption->SetTextInPlace(interruption);
     m_pInterruption->setVisible(!interruption.isEmpty());
     SetHeading(m_pPictureBox, text::OfPort(picture_texts::kHeading, view.shownPort));
     m_pPicture->Show(view.train, {train.spacing.median, monitor_texts::InterruptionFrom(train.spacing)});

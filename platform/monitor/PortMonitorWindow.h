@@ -23,6 +23,8 @@ class QScrollArea;
 
 namespace monitor {
 
+class CWrappingLabel;
+
 // Everything the window shows, gathered by the monitor.
 struct MonitorView {
     std::array<port::PortDescription, port::kLogicalAddresses.size()> ports;
@@ -64,21 +66,21 @@ private:
     Save m_save;
     MonitorView m_shown;
     QScrollArea* m_pScroll = nullptr;
-    std::array<QLabel*, port::kLogicalAddresses.size()> m_ways{};
+    std::array<CWrappingLabel*, port::kLogicalAddresses.size()> m_ways{};
     QGroupBox* m_pLinesBox = nullptr;
     std::array<QLabel*, lpt::kDataLines> m_lamps{};
     QGroupBox* m_pAxesBox = nullptr;
-    std::array<QLabel*, lpt::kAxes> m_positions{};
-    std::array<QLabel*, lpt::kAxes> m_steps{};
+    std::array<CWrappingLabel*, lpt::kAxes> m_positions{};
+    std::array<CWrappingLabel*, lpt::kAxes> m_steps{};
     QGroupBox* m_pTrainBox = nullptr;
-    QLabel* m_pWrites = nullptr;
-    QLabel* m_pDuration = nullptr;
-    QLabel* m_pHigh = nullptr;
-    QLabel* m_pLow = nullptr;
-    QLabel* m_pStepRate = nullptr;
-    QLabel* m_pRealtime = nullptr;
-    QLabel* m_pSpacing = nullptr;
-    QLabel* m_pInterruption = nullptr;
+    CWrappingLabel* m_pWrites = nullptr;
+    CWrappingLabel* m_pDuration = nullptr;
+    CWrappingLabel* m_pHigh = nullptr;
+    CWrappingLabel* m_pLow = nullptr;
+    CWrappingLabel* m_pStepRate = nullptr;
+    CWrappingLabel* m_pRealtime = nullptr;
+    CWrappingLabel* m_pSpacing = nullptr;
+    CWrappingLabel* m_pInterruption = nullptr;
     QGroupBox* m_pPictureBox = nullptr;
     CTrainPicture* m_pPicture = nullptr;
     QPushButton* m_pSavePicture = nullptr;

@@ -19,6 +19,7 @@ constexpr double kMargin = 2.0;
 // from a sleep as a real-time thread: without this nap, trains with the
 // event loop between them would add up until the limit kills.
 constexpr timespec kNap{0, 100'000};
+constexpr double kNapUs = 100;
 
 // The raised thread, for the SIGXCPU handler; 0 between trains.
 std::atomic<pid_t> g_trainThread{0};
@@ -60,6 +61,8 @@ long long Unlimited(rlim_t value) { return value == RLIM_INFINITY ? -1 : static_
 CRaisedTrain::CRaisedTrain(CRaisedTrain&& other) noexcept
     : m_calls(other.m_calls)
     , m_run(std::move(other.m_run))
+    , m_pChargedUs(other.m_pChargedUs)
+    , m_raisedNs(other.m_raisedNs)
     , m_raised(other.m_raised)
     , m_done(other.m_done)
     , m_policy(other.m_policy)
@@ -75,8 +78,8 @@ void CRaisedTrain::Restore()
     if (m_done) return;
     m_done = true;
     if (m_raised) {
-        m_calls->sleep(&kNap);
         LowerToNormal(*m_calls, 0, m_policy, m_param);
+        *m_pChargedUs += static_cast<double>(m_calls->now() - m_raisedNs) / 1e3 + CTrainScheduler::kTickUs;
         g_trainThread = 0;
         if (g_cut.exchange(false)) m_run.priority = Priority::Cut;
     }
@@ -122,17 +125,39 @@ bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, Trai
     return true;
 }
 
+const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling()
+{
+    const std::int64_t now = m_calls->now();
+    if (m_throttling.read && now - m_throttling.readNs < kThrottlingHoldsNs) return m_throttling;
+    Throttling& read = m_throttling;
+    read = {0, -1, now, true};
+    if (m_calls->readNumber(kRtPeriodFile, &read.periodUs) != 0 || read.periodUs <= 0) {
+        read.periodUs = static_cast<long long>(kDefaultPeriodUs);
+    }
+    if (m_calls->readNumber(kRtRuntimeFile, &read.runtimeUs) != 0) read.runtimeUs = -1;
+    return read;
+}
+
+void CTrainScheduler::NapIfDue(CRaisedTrain& train, double allowanceUs)
+{
+    train.m_raised = true;
+    if (m_chargedUs + kMargin * train.m_run.expectedNs / 1e3 > allowanceUs) {
+        m_calls->sleep(&kNap);
+        m_chargedUs = kNapUs;
+    }
+    train.m_raisedNs = m_calls->now();
+}
+
 CRaisedTrain CTrainScheduler::Raise(double expectedNs)
 {
-    CRaisedTrain train(m_calls, TrainRun{});
+    CRaisedTrain train(m_calls, TrainRun{}, &m_chargedUs);
     TrainRun& run = train.m_run;
     run.expectedNs = expectedNs;
 
     // What a real-time thread may take in one go, in microseconds.
-    long long runtimeUs = -1;
-    long long periodUs = 0;
-    if (m_calls->readNumber(kRtPeriodFile, &periodUs) != 0 || periodUs <= 0) periodUs = kDefaultPeriodUs;
-    if (m_calls->readNumber(kRtRuntimeFile, &runtimeUs) != 0) runtimeUs = -1;
+    const Throttling& throttling = KernelThrottling();
+    const long long runtimeUs = throttling.runtimeUs;
+    const long long periodUs = throttling.periodUs;
     if (runtimeUs == 0) {
         run.priority = Priority::NotPermitted;
         run.detail = "sched_rt_runtime_us = 0";
@@ -172,8 +197,8 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     const sched_param param{level};
     g_trainThread = m_calls->threadId();
     if (m_calls->setScheduler(0, SCHED_FIFO, &param) == 0) {
-        train.m_raised = true;
         run = {Priority::Realtime, SCHED_FIFO, level, false, expectedNs, run.limitNs, run.limitOwner, 0, {}, 0};
+        NapIfDue(train, allowanceUs);
         return train;
     }
     const int error = errno;
@@ -263,11 +288,11 @@ void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int
         run.detail = policy < 0 ? "sched_getscheduler failed" : "SCHED_OTHER";
         return;
     }
-    train.m_raised = true;
     run.priority = Priority::Realtime;
     run.policy = plain;
     run.level = level;
     run.byBroker = true;
+    NapIfDue(train, allowanceUs);
 }
 
 }  // namespace realtime

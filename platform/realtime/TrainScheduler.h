@@ -27,10 +27,15 @@ public:
 
 private:
     friend class CTrainScheduler;
-    CRaisedTrain(const RealtimeCalls* calls, TrainRun run) : m_calls(calls), m_run(std::move(run)) {}
+    CRaisedTrain(const RealtimeCalls* calls, TrainRun run, double* chargedUs)
+        : m_calls(calls), m_run(std::move(run)), m_pChargedUs(chargedUs)
+    {
+    }
 
     const RealtimeCalls* m_calls;
     TrainRun m_run;
+    double* m_pChargedUs;  // the scheduler's, charged with the train's time once it is put back
+    std::int64_t m_raisedNs = 0;
     bool m_raised = false;
     bool m_done = false;
     int m_policy = SCHED_OTHER;
@@ -49,6 +54,12 @@ private:
 // one (where the kernel kills), sends SIGXCPU, and the handler lowers the
 // thread to normal priority.
 //
+// The kernel counts RLIMIT_RTTIME on from train to train and starts again
+// only when a thread sleeps at a real-time policy. So a raised train naps
+// before its first write where the trains since the last nap, with this one
+// at twice its length, could reach the limit: queued short trains nap once
+// in many, not each.
+//
 // The broker's requests are few (RealtimeKit: 25 per user in 20 s, shared
 // with the sound server), so it is not asked for a train too short to be
 // preempted, and not at all for a while after it said its requests are used
@@ -66,6 +77,13 @@ public:
     // up, and after it did not answer.
     static constexpr std::int64_t kBusyPauseNs = 5'000'000'000;
     static constexpr std::int64_t kSilentPauseNs = 60'000'000'000;
+    // How long the kernel's real-time throttling, as read, is taken to hold:
+    // a change by sysctl is seen within a second, and queued trains do not
+    // read two /proc files each.
+    static constexpr std::int64_t kThrottlingHoldsNs = 1'000'000'000;
+    // What a raised train may add to the kernel's count beyond its length:
+    // a tick that falls in it counts whole, and a tick is 10 ms at HZ = 100.
+    static constexpr double kTickUs = 10'000;
 
     explicit CTrainScheduler(const RealtimeCalls& calls = KernelRealtime(), CRealtimeBroker* broker = nullptr);
 
@@ -73,8 +91,19 @@ public:
     CRaisedTrain Raise(double expectedNs);
 
 private:
+    struct Throttling {
+        long long periodUs = 0;
+        long long runtimeUs = -1;  // -1: not throttled
+        std::int64_t readNs = 0;
+        bool read = false;
+    };
+    // The kernel's sched_rt_period_us and sched_rt_runtime_us, read again
+    // once kThrottlingHoldsNs have passed.
+    const Throttling& KernelThrottling();
     bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
     void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
+    // The train is raised: it naps first where the count could reach `allowanceUs`.
+    void NapIfDue(CRaisedTrain& train, double allowanceUs);
     // The broker is not asked until `untilNs`; trains meanwhile get `run`.
     void PauseBroker(std::int64_t forNs, const TrainRun& run);
 
@@ -83,6 +112,9 @@ private:
     bool m_bHandlerInstalled = false;
     std::int64_t m_brokerPausedUntilNs = 0;
     TrainRun m_brokerPausedRun;
+    Throttling m_throttling;
+    // At most what the kernel has counted of RLIMIT_RTTIME since the last nap.
+    double m_chargedUs = 0;
 };
 
 }  // namespace realtime

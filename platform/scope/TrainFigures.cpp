@@ -83,7 +83,11 @@ std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t 
     for (std::uint64_t write = log.Total() - kept + 1; write < log.Total(); ++write) {
         gaps.push_back(static_cast<double>(log.At(write).ns - log.At(write - 1).ns));
     }
-    return Spread(std::move(gaps)).median;
+    // After every train: the median alone, without sorting every gap.
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    if (gaps.size() % 2) return *middle;
+    return (*std::max_element(gaps.begin(), middle) + *middle) / 2;
 }
 
 }  // namespace scope

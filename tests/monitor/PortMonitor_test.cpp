@@ -340,6 +340,62 @@ TEST_F(PortMonitorTest, TraceIsAppendedAfterEachTrainNeverDuringIt)
     EXPECT_EQ(m_reports.Texts(), std::vector<std::string>{});
 }
 
+// Clicks that came in while a long train ran each run their train once the
+// loop takes them, back to back, far more than the record's ring holds: the
+// trace still has every write of every one, and says none is missing.
+TEST_F(PortMonitorTest, ThreeHundredTrainsQueuedBehindALongOneAreAllInTheTrace)
+{
+    constexpr int kQueued = 300;
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "trace.vcd";
+    port::Router().Resolve(kLpt1);
+    StartMonitor(std::make_unique<scope::CTrace>(file, port::Router()));
+    ASSERT_TRUE(WindowOpens());
+    int ran = 0;
+    QTimer::singleShot(0, [&] {
+        m_jogger.SetLoopCount(20000);
+        Jog(JogAxis::X, JogDirection::Plus);
+        ++ran;
+        m_jogger.SetLoopCount(0);
+        for (int click = 0; click < kQueued; ++click) {
+            QTimer::singleShot(0, [&] {
+                Jog(JogAxis::X, JogDirection::Plus);
+                ++ran;
+            });
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran == kQueued + 1; }, kWaitMs));
+    testsupport::Settle();
+    // The trace takes the last writes and is closed.
+    m_context->RemoveObserver(*m_monitor);
+    m_monitor.reset();
+    m_context.reset();
+
+    std::ifstream in(file);
+    std::string line;
+    std::string stepId;
+    bool body = false;
+    bool initial = false;
+    bool noneMissing = false;
+    long long steps = 0;  // changes of lpt1's X step line after time 0
+    while (std::getline(in, line)) {
+        if (line.find("lpt1: no write missing") != std::string::npos) noneMissing = true;
+        if (!body && line.rfind("$var wire 1 ", 0) == 0 && line.find(" lpt1_x_step ") != std::string::npos) {
+            stepId = line.substr(12, line.find(' ', 12) - 12);
+        }
+        if (line == "$enddefinitions $end") body = true;
+        if (line == "$dumpvars") initial = true;
+        if (initial && line == "$end") {
+            initial = false;
+            continue;
+        }
+        if (body && !initial && !stepId.empty() && (line == "0" + stepId || line == "1" + stepId)) ++steps;
+    }
+    ASSERT_FALSE(stepId.empty());
+    EXPECT_EQ(steps, (kQueued + 1) * 800LL);
+    EXPECT_TRUE(noneMissing);
+}
+
 TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
 {
     TempFolder folder;
@@ -463,6 +519,46 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
             const auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
             EXPECT_TRUE(inView(button, window)) << name;
             EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": its text whole";
+        }
+    }
+}
+
+// Each train's figures go into the window without laying it out anew where
+// they take the room the last ones took: the window must then look exactly
+// as a full layout would make it, and where they need other room, get it.
+TEST(PortMonitorWindowUpdate, FiguresSetInPlaceLeaveTheWindowAsAFullLayoutWould)
+{
+    monitor::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return scope::FileError{}; });
+    const auto view = [](double spanNs, std::int64_t position, std::int64_t steps) {
+        monitor::MonitorView shown;
+        scope::TrainFigures& train = shown.lastTrain;
+        train.writes = 800;
+        train.durationNs = 800 * spanNs;
+        train.high = {400, spanNs, spanNs * 0.97, spanNs * 13.1, spanNs * 2};
+        train.low = train.high;
+        train.spacing = {799, spanNs, spanNs * 0.97, spanNs * 13.1, spanNs * 2};
+        train.stepsPerSecond = 1e9 / (2 * spanNs);
+        train.axes[0] = {steps, 0};
+        shown.positions[0] = position;
+        return shown;
+    };
+    // Other digits in the same places; then figures longer, shorter, wrapping anew.
+    const monitor::MonitorView views[] = {view(30, 400, 400), view(40, 800, 400), view(1234.5, 1200, 400),
+                                          view(12, -999999, 0), view(7.5e6, 1600, 400), view(31, 2000, 400)};
+    for (const QSize size : {QSize(416, 732), QSize(160, 350), QSize(106, 270)}) {
+        window.resize(size);
+        window.show();
+        for (const monitor::MonitorView& shown : views) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", span "
+                                            << shown.lastTrain.high.median);
+            window.Show(shown);
+            testsupport::Settle();
+            const QImage inPlace = window.grab().toImage();
+            // Every layout of the window made anew, as a full layout does.
+            for (QLayout* layout : window.findChildren<QLayout*>()) layout->invalidate();
+            window.layout()->activate();
+            testsupport::Settle();
+            EXPECT_TRUE(window.grab().toImage() == inPlace);
         }
     }
 }

@@ -36,6 +36,7 @@ void Reset(const Script& script)
 }
 
 State& Thread() { return g_state; }
+Script& Scripted() { return g_script; }
 
 const realtime::RealtimeCalls& Calls()
 {
@@ -56,7 +57,6 @@ const realtime::RealtimeCalls& Calls()
             if ((g_state.policy & SCHED_RESET_ON_FORK) && !(policy & SCHED_RESET_ON_FORK) && g_script.raiseError) {
                 return Fail(EPERM);
             }
-            if (realtime && !(g_state.policy & ~SCHED_RESET_ON_FORK)) g_state.realtimeUs = 0;
             g_state.policy = policy;
             g_state.level = param->sched_priority;
             return 0;
@@ -75,6 +75,7 @@ const realtime::RealtimeCalls& Calls()
             return 0;
         },
         [](const char* path, long long* value) {
+            ++g_state.procReads;
             if (!g_script.procReadable) return Fail(ENOENT);
             if (std::strcmp(path, realtime::kRtRuntimeFile) == 0) *value = g_script.runtimeUs;
             else if (std::strcmp(path, realtime::kRtPeriodFile) == 0) *value = g_script.periodUs;
@@ -89,6 +90,8 @@ const realtime::RealtimeCalls& Calls()
         [](const timespec* duration) {
             g_state.calls.push_back("sleep " + std::to_string(duration->tv_sec * 1000000000L + duration->tv_nsec)
                                     + " ns as " + PolicyName(g_state.policy));
+            // As the kernel: RLIMIT_RTTIME counts again from a sleep at a real-time policy only.
+            if (g_state.policy & ~SCHED_RESET_ON_FORK) g_state.realtimeUs = 0;
             return 0;
         },
         [] { return kThread; },
@@ -117,7 +120,6 @@ realtime::BrokerAnswer CBroker::MakeThreadRealtime(pid_t thread, int level)
     if (acts) {
         g_state.policy = SCHED_RR | SCHED_RESET_ON_FORK;
         g_state.level = level;
-        g_state.realtimeUs = 0;
     }
     return {};
 }

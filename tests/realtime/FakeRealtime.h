@@ -35,12 +35,15 @@ struct State {
     void (*handler)(int) = nullptr;
     std::function<void()> onSetScheduler;  // runs at each switch, before it is logged
     std::int64_t nowNs = 1'000'000'000;    // the monotonic clock
-    long long realtimeUs = 0;              // run at a real-time policy since the last switch to it
+    long long realtimeUs = 0;              // run at a real-time policy since its last sleep at one
     bool killed = false;                   // SIGKILL: the hard RLIMIT_RTTIME was reached
+    int procReads = 0;                     // of the kernel's /proc files
 };
 
 void Reset(const Script& script = {});
 State& Thread();
+// The script in force, to change what the kernel says from now on.
+Script& Scripted();
 // The thread runs for `us` while the clock goes on. At a real-time policy it
 // is charged against RLIMIT_RTTIME as the kernel does, tick by tick: at the
 // hard limit SIGKILL (checked first, so soft == hard kills), at the soft one

@@ -31,7 +31,7 @@ using Strings = std::vector<std::string>;
 
 constexpr double kDefaultTrainNs = 47e6;  // 800 edges of about 59 µs
 
-const Strings kRestored = {"sleep 100000 ns as SCHED_FIFO", "setscheduler SCHED_OTHER 0"};
+const Strings kRestored = {"setscheduler SCHED_OTHER 0"};
 
 Strings Then(Strings calls, const Strings& more)
 {
@@ -84,14 +84,14 @@ TEST(TrainScheduler, RaisesATrainOnlyWhereItIsGrantedAndFitsAndPutsItBackAfter)
          kRtkit, {}, kDefaultTrainNs, Priority::Realtime, 20,
          {"setrlimit RTTIME 950000 inf", "sigaction SIGXCPU", "setscheduler SCHED_FIFO 20", "broker limits",
           "setrlimit RTTIME 150000 200000", "broker MakeThreadRealtime 4242 20",
-          "sleep 100000 ns as SCHED_RR|RESET_ON_FORK", "setscheduler SCHED_OTHER 0",
+          "setscheduler SCHED_OTHER 0",
           "setscheduler SCHED_OTHER|RESET_ON_FORK 0"},
          ""},
         {"a broker whose maximum is below our level is asked for its maximum", {.raiseError = EPERM}, true,
          realtime::BrokerLimits{5, 200000}, {}, kDefaultTrainNs, Priority::Realtime, 5,
          {"setrlimit RTTIME 950000 inf", "sigaction SIGXCPU", "setscheduler SCHED_FIFO 20", "broker limits",
           "setrlimit RTTIME 150000 200000", "broker MakeThreadRealtime 4242 5",
-          "sleep 100000 ns as SCHED_RR|RESET_ON_FORK", "setscheduler SCHED_OTHER 0",
+          "setscheduler SCHED_OTHER 0",
           "setscheduler SCHED_OTHER|RESET_ON_FORK 0"},
          ""},
         {"longer than half of the broker's limit: it is not asked", {.raiseError = EPERM}, true, kRtkit, {}, 150e6,
@@ -240,8 +240,37 @@ TEST(TrainScheduler, ATrainThatOverrunsItsTimeLimitGoesOnAtNormalPriorityInstead
     priority.BeforeTrain({0x378, 800, kDefaultTrainNs});
     EXPECT_EQ(fakert::Thread().policy, SCHED_FIFO);
     priority.AfterTrain({0x378, 800, TrainEnd::Complete});
-    EXPECT_EQ(fakert::Thread().calls, Then({"setscheduler SCHED_FIFO 20"}, kRestored));
+    EXPECT_EQ(fakert::Thread().calls, Then({"setscheduler SCHED_FIFO 20", "sleep 100000 ns as SCHED_FIFO"}, kRestored))
+        << "the kernel counted the train cut at its limit on: a nap first";
     EXPECT_EQ(priority.LastRun()->priority, Priority::Realtime);
+}
+
+// The kernel's count of real-time time goes on from train to train until a
+// nap: queued short trains nap once in many, before the train that could
+// reach the limit, and none is cut; a long train after them naps first.
+TEST(TrainPriority, QueuedTrainsNapOnlyWhereTheirRealTimeCouldReachTheLimit)
+{
+    fakert::Reset();
+    realtime::CTrainPriority priority(fakert::Calls());
+    const auto naps = [] {
+        const Strings& calls = fakert::Thread().calls;
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("sleep", 0) == 0; });
+    };
+    for (int queued = 0; queued < 1000; ++queued) {
+        priority.BeforeTrain({0x378, 800, 50e3});
+        fakert::RunFor(1000);  // charged a whole tick of the fake kernel, as a real one may
+        priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+        ASSERT_EQ(priority.LastRun()->priority, Priority::Realtime) << "train " << queued;
+    }
+    EXPECT_GE(naps(), 8) << "1000 trains of a tick each pass the 950 ms limit without naps";
+    EXPECT_LE(naps(), 20);
+    fakert::Thread().calls.clear();
+    priority.BeforeTrain({0x378, 800, 400e6});
+    EXPECT_EQ(fakert::Thread().calls.back(), "sleep 100000 ns as SCHED_FIFO");
+    fakert::RunFor(400'000);
+    priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+    EXPECT_EQ(priority.LastRun()->priority, Priority::Realtime);
+    EXPECT_FALSE(fakert::Thread().killed);
 }
 
 // Queued trains, each started as soon as the one before it ended, by a
@@ -280,6 +309,27 @@ TEST(TrainPriority, QueuedTrainsTakeNoMoreThanTheirShareOfRealTime)
         EXPECT_EQ(runs, c.runs);
         EXPECT_FALSE(fakert::Thread().killed);
     }
+}
+
+// Queued trains do not read the kernel's throttling each: it is read once,
+// and again once a second has passed, when a change by sysctl counts.
+TEST(TrainScheduler, TheKernelsThrottlingIsReadOnceAndAgainWhenItCanHaveChanged)
+{
+    fakert::Reset();
+    realtime::CTrainPriority priority(fakert::Calls());
+    const auto train = [&] {
+        priority.BeforeTrain({0x378, 800, 50e3});
+        fakert::RunFor(50);
+        priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+        return priority.LastRun()->priority;
+    };
+    for (int queued = 0; queued < 300; ++queued) ASSERT_EQ(train(), Priority::Realtime);
+    EXPECT_EQ(fakert::Thread().procReads, 2) << "the period and the runtime, once";
+    fakert::Scripted().runtimeUs = 0;
+    EXPECT_EQ(train(), Priority::Realtime) << "within the second the figures read hold";
+    fakert::RunFor(1'000'000);
+    EXPECT_EQ(train(), Priority::NotPermitted) << "a second later real time's share is read anew";
+    EXPECT_EQ(fakert::Thread().procReads, 4);
 }
 
 // Through the broker: what it is asked and what the monitor is told, by a

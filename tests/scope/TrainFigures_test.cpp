@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST(TrainFigures, TheSpacingOfAllEdgesWithItsP99AndItsLongestGap)
         const scope::TrainFigures figures = scope::MeasureTrain(records);
         EXPECT_EQ(Tie(figures.spacing), Tie(c.spacing));
         EXPECT_EQ(figures.spacing.p99, c.p99);
+    }
+}
+
+// The median gap of the last train, as the dialog learns the edge's time:
+// of the train's own gaps only, in whatever order they came, an even count
+// taking the mean of the two middle ones.
+TEST(TrainFigures, MedianEdgeSpacingOfTheLastWritesOnly)
+{
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> stamps;
+        std::size_t writes;
+        std::optional<double> median;
+    } kCases[] = {
+        {"odd count, gaps out of order", {0, 100, 130, 400, 410, 470}, 6, 60},
+        {"even count: the mean of the middle two", {0, 5, 25, 65, 75}, 5, 15},
+        {"a gap before the train does not count", {0, 1000000, 1000010, 1000030, 1000060}, 4, 20},
+        {"one write has no gap", {0, 10}, 1, std::nullopt},
+        {"more writes asked than kept", {0, 10, 30}, 10, 15},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        port::CWriteLog log(8);
+        for (const std::uint64_t ns : c.stamps) log.Append(ns, 0);
+        EXPECT_EQ(scope::MedianEdgeSpacing(log, c.writes), c.median);
     }
 }
 

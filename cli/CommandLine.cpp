@@ -43,7 +43,7 @@ constexpr const char* kHelp =
     "\n"
     "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
     "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
-    "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=offscreen).\n"
+    "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=xcb).\n"
     "The ports the kernel knows: ls /proc/sys/dev/parport/ (base-addr in each).\n";
 #endif
 

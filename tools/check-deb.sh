@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's "Install it" on a fresh Debian 12, twice over, in clean roots
-# made by debootstrap (minbase):
+# The README's "Install it" on a fresh Debian 12 (ACHSPROBE_DEB_SUITE=trixie:
+# Debian 13), twice over, in clean roots made by debootstrap (minbase):
 #  1. as a new user with sudo: the README's steps verbatim in a copy of this
 #     source tree (they install what building needs, build, make the .deb and
 #     install it); then `achsprobe --version` and the dialog there.
@@ -11,6 +11,7 @@
 #     there (a chroot).
 # Needs root (debootstrap, chroot). The clean root is kept as a tarball in
 # build-deb/ and unpacked afresh for each check; ACHSPROBE_DEB_FRESH=1 makes it anew.
+suite=${ACHSPROBE_DEB_SUITE:-bookworm}
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -33,12 +34,13 @@ steps=$(awk '/^## Install it/ {section = 1; next}
 mirror=$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null \
   | awk '{print $2}' | head -n1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-if [ ! -s "$work/minbase.tar" ] || [ "${ACHSPROBE_DEB_FRESH:-}" = 1 ]; then
+base=$work/minbase-$suite.tar
+if [ ! -s "$base" ] || [ "${ACHSPROBE_DEB_FRESH:-}" = 1 ]; then
   rm -rf "$work/minbase"
-  say "debootstrap --variant=minbase bookworm from $mirror"
-  debootstrap --variant=minbase bookworm "$work/minbase" "$mirror" >"$work/debootstrap.log" 2>&1 \
+  say "debootstrap --variant=minbase $suite from $mirror"
+  debootstrap --variant=minbase "$suite" "$work/minbase" "$mirror" >"$work/debootstrap.log" 2>&1 \
     || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
-  tar -C "$work/minbase" -cf "$work/minbase.tar" .
+  tar -C "$work/minbase" -cf "$base" .
   rm -rf "$work/minbase"
 fi
 
@@ -54,7 +56,7 @@ fresh_root() {
   chroot_dir=$work/$1
   rm -rf "$chroot_dir"
   mkdir -p "$chroot_dir"
-  tar -C "$chroot_dir" -xf "$work/minbase.tar"
+  tar -C "$chroot_dir" -xf "$base"
   cp /etc/resolv.conf /etc/hosts "$chroot_dir/etc/"
   mount -t proc proc "$chroot_dir/proc"
 }

@@ -2,7 +2,6 @@
 // text that the program builds its messages from has its row, and German
 // text turns up nowhere the check does not look.
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,30 +103,19 @@ std::string Collapsed(const std::string& text)
 // variable parts join it.
 std::string Trimmed(const std::string& piece)
 {
-    static const std::string kEdges = " .,:;()=-„“\"'";
+    static const std::vector<std::string> kEdges = {" ", ".", ",", ":", ";", "(", ")", "=", "-", "\"", "'", "„", "“"};
     std::string text = Collapsed(piece);
-    const auto isEdge = [](const std::string& rest, std::size_t at) {
-        // „ and “ are three bytes of UTF-8 each.
-        for (const char* mark : {"„", "“"}) {
-            if (rest.compare(at, std::strlen(mark), mark) == 0) return std::strlen(mark);
-        }
-        return kEdges.find(rest[at]) != std::string::npos && static_cast<unsigned char>(rest[at]) < 0x80
-            ? std::size_t(1) : std::size_t(0);
-    };
-    for (std::size_t skip; !text.empty() && (skip = isEdge(text, 0)) > 0;) text.erase(0, skip);
-    for (bool trimmed = true; trimmed && !text.empty();) {
+    for (bool trimmed = true; trimmed;) {
         trimmed = false;
-        for (const char* mark : {"„", "“"}) {
-            const std::size_t length = std::strlen(mark);
-            if (text.size() >= length && text.compare(text.size() - length, length, mark) == 0) {
-                text.erase(text.size() - length);
+        for (const std::string& edge : kEdges) {
+            if (text.starts_with(edge)) {
+                text.erase(0, edge.size());
                 trimmed = true;
             }
-        }
-        if (!text.empty() && kEdges.find(text.back()) != std::string::npos
-            && static_cast<unsigned char>(text.back()) < 0x80) {
-            text.pop_back();
-            trimmed = true;
+            if (text.ends_with(edge)) {
+                text.erase(text.size() - edge.size());
+                trimmed = true;
+            }
         }
     }
     return text;

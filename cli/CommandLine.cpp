@@ -9,14 +9,32 @@
 namespace cli {
 namespace {
 
-constexpr const char* kProgram = "Achsprobe";
+// The product's name, for the version; messages use the name as typed.
+constexpr const char* kProduct = "Achsprobe";
 
+// After "Usage: NAME".
+#ifdef _WIN32
 constexpr const char* kHelp =
-    "Usage: Achsprobe [OPTION]...\n"
+    " [OPTION]...\n"
     "Jogs a three-axis stepper-motor driver on a PC parallel port (window texts in German).\n"
     "\n"
     "  -h, --help          show this help and exit\n"
-    "      --version       show the version and exit\n"
+    "  -V, --version       show the version and exit\n"
+    "      --port MODE     how the ports are reached: auto (the default), direct or sim\n"
+    "      --lpt1 ADDRESS  where LPT 1 (0x378) really is: an I/O base (0xD010)\n"
+    "      --lpt2 ADDRESS  the same for LPT 2 (0x278)\n"
+    "      --trace FILE    record every write of the run to FILE as a VCD waveform\n"
+    "\n"
+    "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
+    "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
+    "A card's address: Device Manager, Ports (COM & LPT), its Properties, Resources.\n";
+#else
+constexpr const char* kHelp =
+    " [OPTION]...\n"
+    "Jogs a three-axis stepper-motor driver on a PC parallel port (window texts in German).\n"
+    "\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
     "      --port MODE     how the ports are reached: auto (the default), ppdev, direct or sim\n"
     "      --lpt1 PORT     where LPT 1 (0x378) really is: a ppdev device (/dev/parport1)\n"
     "                      or an I/O base (0xd010)\n"
@@ -25,8 +43,9 @@ constexpr const char* kHelp =
     "\n"
     "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
     "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
-    "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=offscreen).\n"
+    "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=xcb).\n"
     "The ports the kernel knows: ls /proc/sys/dev/parport/ (base-addr in each).\n";
+#endif
 
 constexpr const char* kLicence =
     "Copyright (C) " ACHSPROBE_COPYRIGHT_YEARS " Achsprobe developers\n"
@@ -60,11 +79,22 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kQtOption
     {"display", "DISPLAY"},
 }};
 
-CommandLine Failed(const std::string& message)
+// The program's name as the user typed it ("achsprobe", "Achsprobe.exe"), so
+// that the advice to try --help can be typed as it stands.
+std::string TypedName(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty()) return kProduct;
+    const std::string& typed = arguments[0];
+    const std::size_t slash = typed.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? typed : typed.substr(slash + 1);
+    return name.empty() ? kProduct : name;
+}
+
+CommandLine FailedAs(const std::string& program, const std::string& message)
 {
     CommandLine line;
     line.exitStatus = 2;
-    line.error = std::string(kProgram) + ": " + message + "\nTry 'Achsprobe --help' for more information.\n";
+    line.error = program + ": " + message + "\nTry '" + program + " --help' for more information.\n";
     return line;
 }
 
@@ -91,7 +121,8 @@ std::string Quoted(std::string_view text)
 
 // A word with one dash and more than one letter: not ours, perhaps Qt's or
 // one of ours with a dash missing.
-std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, std::size_t index)
+std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, std::size_t index,
+                                   const std::string& program)
 {
     const std::string_view word = std::string_view(arguments[index]).substr(1);
     std::string message = "unrecognized option " + Quoted(arguments[index]);
@@ -99,7 +130,7 @@ std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, st
         if (word != qt) continue;
         const bool valued = index + 1 < arguments.size() && !arguments[index + 1].starts_with('-');
         return message + "; Qt's options are set through environment variables (QT_QPA_PLATFORM and friends): "
-            + std::string(variable) + "=" + (valued ? arguments[index + 1] : "...") + " " + kProgram;
+            + std::string(variable) + "=" + (valued ? arguments[index + 1] : "...") + " " + program;
     }
     for (const Option& option : kOptions) {
         if (word == option.name) return message + " (did you mean '--" + std::string(option.name) + "'?)";
@@ -122,6 +153,8 @@ bool CommandLine::Sets(const std::string& variable) const
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
+    const std::string program = TypedName(arguments);
+    const auto Failed = [&program](const std::string& message) { return FailedAs(program, message); };
     bool optionsEnded = false;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
@@ -132,8 +165,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h") return Shown(kHelp);
-        if (argument[1] != '-') return Failed(UnrecognizedSingleDash(arguments, index));
+        if (argument == "-h") return Shown("Usage: " + program + kHelp);
+        if (argument == "-V") return Shown(std::string(kProduct) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
+        if (argument[1] != '-') return Failed(UnrecognizedSingleDash(arguments, index, program));
 
         const std::size_t equals = argument.find('=');
         const std::string typed = argument.substr(0, equals);
@@ -168,8 +202,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         const std::string invalid = "invalid argument " + Quoted(value) + " for " + Quoted(typed) + ": ";
 
         switch (found->id) {
-        case Name::Help: return Shown(kHelp);
-        case Name::Version: return Shown(std::string(kProgram) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
+        case Name::Help: return Shown("Usage: " + program + kHelp);
+        case Name::Version: return Shown(std::string(kProduct) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
         case Name::Port:
             if (!port::ParsePortMode(value)) return Failed(invalid + "not one of auto, ppdev, direct, sim");
             Set(line, port::kModeVariable, value);
@@ -196,7 +230,11 @@ void ApplyEnvironment(const CommandLine& line)
 {
     std::vector<std::string> given;
     for (const auto& [name, value] : line.environment) {
+#ifdef _WIN32
+        ::_putenv_s(name.c_str(), value.c_str());
+#else
         ::setenv(name.c_str(), value.c_str(), 1);
+#endif
         given.push_back(name);
     }
     port::SetGivenAsOptions(given);

@@ -11,6 +11,7 @@ add_subdirectory(figures)
 add_subdirectory(platform/port)
 add_subdirectory(platform/scope)
 add_subdirectory(res)
+add_subdirectory(cli)
 
 add_subdirectory(platform/framework)
 add_subdirectory(ui)
@@ -24,7 +25,7 @@ target_include_directories(unsignedtext PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(achsprobe WIN32 main_windows.cpp ui/TheApp.cpp $<TARGET_OBJECTS:resources_coff>)
 set_target_properties(achsprobe PROPERTIES OUTPUT_NAME Achsprobe)
 # The engine before the port layer: the port layer defines its WritePortByte.
-target_link_libraries(achsprobe PRIVATE app ui framework_win32 scope jog port_win32)
+target_link_libraries(achsprobe PRIVATE cli app ui framework_win32 scope jog port_win32)
 
 if(ACHSPROBE_TESTS)
   enable_testing()
@@ -54,9 +55,18 @@ foreach(text LIESMICH README)
   install(FILES ${CMAKE_BINARY_DIR}/${text}.txt DESTINATION .)
 endforeach()
 install(TARGETS achsprobe RUNTIME DESTINATION .)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-# Linked in statically (-static): its notices go along.
-install(FILES /usr/share/doc/${ACHSPROBE_MINGW_DOC}/copyright DESTINATION . RENAME LICENSE-mingw-w64.txt)
+# The licences with CRLF line ends too, as Notepad wants them. Linked in
+# statically (-static): the runtime's notices go along.
+foreach(licence "${PROJECT_SOURCE_DIR}/LICENSE;LICENSE.txt"
+                "/usr/share/doc/${ACHSPROBE_MINGW_DOC}/copyright;LICENSE-mingw-w64.txt")
+  list(GET licence 0 source)
+  list(GET licence 1 name)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/${name} "${text}")
+  install(FILES ${CMAKE_BINARY_DIR}/${name} DESTINATION .)
+endforeach()
 # cpack installs what is built; it need not build the tests first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR ZIP)

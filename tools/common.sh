@@ -149,6 +149,15 @@ achsprobe_windows_zip() {
     return 1
   fi
   grep -q 'GNU GENERAL PUBLIC LICENSE' "$unpacked/$name/LICENSE.txt" || { echo "LICENSE.txt is not the GPL" >&2; return 1; }
+  # Every text as Notepad wants it: each line ends in CRLF.
+  local text
+  for text in "$unpacked/$name"/*.txt; do
+    if grep -q $'[^\r]$\|^$' "$text"; then
+      echo "$(basename "$text") has lines without CRLF" >&2
+      rm -rf "$unpacked"
+      return 1
+    fi
+  done
   rm -rf "$unpacked"
   echo "$ACHSPROBE_ZIP: as expected, Achsprobe.exe stripped ($format)" >&2
 }

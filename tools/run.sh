@@ -19,10 +19,9 @@ if [ "$window" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &
   command=$(printf ' %q' "$ACHSPROBE_BUILT_IN/Achsprobe" "$@")
   cat >&2 <<MSG
 Achsprobe is a desktop program and there is no display here (DISPLAY and WAYLAND_DISPLAY are unset).
-Start it on a desktop, or under a virtual X server (sudo apt-get install xvfb):
+Start it on a desktop, or under a virtual X server that you can see through a viewer or a
+screenshot (sudo apt-get install xvfb):
   xvfb-run -a$command
-or without any window system at all:
-  QT_QPA_PLATFORM=offscreen$command
 MSG
   exit 1
 fi

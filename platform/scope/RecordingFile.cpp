@@ -1,6 +1,7 @@
 #include "platform/scope/RecordingFile.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>

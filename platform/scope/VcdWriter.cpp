@@ -81,6 +81,7 @@ void AppendNumber(std::uint64_t value, std::string& out)
 CVcdWriter::CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs)
     : m_scopes(std::move(scopes))
     , m_unitNs(unitNs)
+    , m_nLead(std::max<std::uint64_t>(1, kFirstWriteNs / unitNs))
     , m_lines(m_scopes.size())
     , m_lost(m_scopes.size())
 {
@@ -137,7 +138,7 @@ void CVcdWriter::Begin(std::uint64_t ns, std::string& out)
 std::uint64_t CVcdWriter::Time(std::uint64_t ns) const
 {
     // Time never runs back in a dump; stamps given by hand might.
-    return std::max(1 + (ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
+    return std::max(m_nLead + (ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
 }
 
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)

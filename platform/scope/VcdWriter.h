@@ -13,8 +13,12 @@ namespace scope {
 // step and direction line, and port_lost, which rises where the hardware
 // stopped taking writes, each named after its port (lpt1_D0, lpt1_x_step),
 // as readers that drop the scope would mix them up. Time 0 holds the lines
-// as they were before the first write, which comes one unit of unitNs
-// later: a reader sees that write's edges as edges.
+// as they were before the first write, which comes kFirstWriteNs later (one
+// unit where the unit is coarser): a reader sees that write's edges as
+// edges, also one that downsamples on import (PulseView's factor 1000 on a
+// trace in nanoseconds makes a sample of a microsecond).
+inline constexpr std::uint64_t kFirstWriteNs = 1'000'000;
+
 class CVcdWriter {
 public:
     // One scope per port, by name ("lpt1"). unitNs is a power of ten.
@@ -47,6 +51,7 @@ private:
 
     std::vector<std::string> m_scopes;
     std::uint64_t m_unitNs;
+    std::uint64_t m_nLead;                             // units from time 0 to the first write
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
     std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write or as before
     std::vector<bool> m_lost;                          // per scope

@@ -100,6 +100,8 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
                "(QT_QPA_PLATFORM and friends): QT_QPA_PLATFORM=offscreen Achsprobe"),
          {}},
         {{"--version=2"}, 2, "", Error("option '--version' doesn't allow an argument"), {}},
+        {{"-V"}, 0, "Achsprobe 1.0.0.1\n", "", {}},
+        {{"-V", "--bogus"}, 0, "Achsprobe 1.0.0.1\n", "", {}},
         {{"trace.vcd"}, 2, "", Error("extra operand 'trace.vcd': the program takes options only"), {}},
     };
     for (const Case& item : kCases) {
@@ -114,6 +116,30 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
         EXPECT_EQ(line.output.empty(), item.output.empty());
         EXPECT_EQ(line.error, item.error);
         EXPECT_EQ(line.environment, item.environment);
+    }
+}
+
+// The messages name the program as the user typed it, so that the advice can
+// be typed as it stands; the version keeps the product's name.
+TEST(CommandLine, MessagesNameTheProgramAsTyped)
+{
+    const struct {
+        const char* typed;
+        const char* name;
+    } kCases[] = {
+        {"achsprobe", "achsprobe"},
+        {"/usr/bin/achsprobe", "achsprobe"},
+        {"./build-run/Achsprobe", "Achsprobe"},
+        {"C:\\Achsprobe\\Achsprobe.exe", "Achsprobe.exe"},
+        {"", "Achsprobe"},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.typed);
+        const std::string name = item.name;
+        EXPECT_EQ(cli::ParseCommandLine({item.typed, "--bogus"}).error,
+                  name + ": unrecognized option '--bogus'\nTry '" + name + " --help' for more information.\n");
+        EXPECT_EQ(cli::ParseCommandLine({item.typed, "--help"}).output.substr(0, 7 + name.size()), "Usage: " + name);
+        EXPECT_EQ(cli::ParseCommandLine({item.typed, "-V"}).output.substr(0, 18), "Achsprobe 1.0.0.1\n");
     }
 }
 

@@ -305,7 +305,7 @@ TEST_F(PortMonitorTest, HardwareStaysClosedUntilATrainFallsBackAndTheMenuOpensIt
     Jog(JogAxis::X, JogDirection::Minus);
     ASSERT_TRUE(WindowOpens());
     EXPECT_EQ(Text("way1"),
-              "simuliert: ioctl PPWDATA /dev/parport0: Input/output error – nach 3 Schritten der Fahrt aufgegeben");
+              "simuliert: Ein-/Ausgabefehler: ioctl PPWDATA /dev/parport0, EIO – nach 3 Schritten der Fahrt aufgegeben");
     EXPECT_EQ(Text("positionX"), "-3") << "what reached the port, and no more";
     EXPECT_EQ(m_reports.Texts().size(), 1u);
 

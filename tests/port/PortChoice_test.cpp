@@ -114,11 +114,11 @@ const ChoiceCase kCases[] = {
          + std::string(kSimulated)},
     {"open: no device node", nullptr, nullptr, nullptr, {kParport0}, {.pathError = ENOENT}, 0x378,
      Backend::Simulated, "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH"},
-     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: No such file or directory). "
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (nicht vorhanden: open /dev/parport0, ENOENT). "
      "Abhilfe: den Treiber ppdev laden (" + std::string(kLoadDrivers) + "). " + kSimulated},
     {"open: no permission", nullptr, nullptr, nullptr, {kParport0}, {.openError = EACCES}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close"},
-     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (open /dev/parport0: Permission denied). "
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht öffnen (keine Berechtigung: open /dev/parport0, EACCES). "
      "Abhilfe: den Benutzer in die Gruppe „lp“ aufnehmen (sudo usermod -aG lp \"$USER\") und neu anmelden. "
          + std::string(kSimulated)},
     {"claim: the kernel lists the port as held: not claimed, where the claim would wait", nullptr, nullptr, nullptr,
@@ -130,71 +130,71 @@ const ChoiceCase kCases[] = {
     {"claim: held by one the list did not show yet: the claim waits no longer than its patience", nullptr, nullptr,
      nullptr, {kParport0}, {.claimBlocks = true}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
-     "LPT 1 wird von einem anderen Programm benutzt (ioctl PPCLAIM /dev/parport0: Device or resource busy). "
+     "LPT 1 wird von einem anderen Programm benutzt (belegt: ioctl PPCLAIM /dev/parport0, EBUSY). "
          + std::string(kInUseRemedy) + kSimulated,
      nullptr, "none"},
     {"claim: a driver or program holds the port for itself alone", nullptr, nullptr, nullptr, {kParport0},
      {.claimError = ENXIO}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
-     "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (ioctl PPCLAIM /dev/parport0: No such device or "
-     "address). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle für sich allein belegt (fuser "
+     "LPT 1: Die Parallelschnittstelle lässt sich nicht belegen (kein solches Gerät oder keine "
+     "solche Adresse: ioctl PPCLAIM /dev/parport0, ENXIO). Abhilfe: das Programm oder den Treiber beenden, der die Schnittstelle für sich allein belegt (fuser "
      "-v /dev/parport*; lsmod), oder den Treiber ppdev neu laden (sudo rmmod ppdev; sudo modprobe ppdev). "
          + std::string(kSimulated)},
     {"direct: another program holds the address's lock", nullptr, nullptr, nullptr, {}, {.flockError = EWOULDBLOCK},
      0x378, Backend::Simulated, "", 0x378,
      {"open " + fake::LockFile("0x378"), "open " + fake::LockFile("0x378") + " O_CREAT", "flock", "close"},
-     "LPT 1 wird von einem anderen Programm benutzt (flock /run/lock/achsprobe-port-0x378.lock: Resource temporarily "
-     "unavailable). Abhilfe: das andere Programm beenden und Achsprobe neu starten; welches es ist, zeigt fuser -v "
+     "LPT 1 wird von einem anderen Programm benutzt (belegt, ohne zu warten: flock "
+     "/run/lock/achsprobe-port-0x378.lock, EWOULDBLOCK). Abhilfe: das andere Programm beenden und Achsprobe neu starten; welches es ist, zeigt fuser -v "
      "/run/lock/achsprobe-port-0x378.lock. "
          + std::string(kSimulated)},
     {"direct: the system's lock folder takes no file: the lock lies in /tmp, and the user is told", nullptr, nullptr,
      nullptr, {}, {.lockFolderErrors = {EROFS, 0}}, 0x378, Backend::Direct, "", 0x378, fake::DirectOpened("0x378", 1),
      "LPT 1: Die Sperre, die ein zweites Programm von 0x378 fernhält, liegt in /tmp/achsprobe-port-0x378.lock, denn "
-     "/run/lock nimmt keine Datei an (open /run/lock/achsprobe-port-0x378.lock: Read-only file system). Sie hält nur "
+     "/run/lock nimmt keine Datei an (Dateisystem nur lesbar: open /run/lock/achsprobe-port-0x378.lock, EROFS). Sie hält nur "
      "Programme fern, die sie dort suchen. Abhilfe: /run/lock für alle beschreibbar machen (sudo chmod 1777 "
      "/run/lock)."},
     {"direct: no lock folder takes a file: not written without the lock", nullptr, nullptr, nullptr, {},
      {.lockFolderErrors = {EACCES, EACCES}}, 0x378, Backend::Simulated, "", 0x378,
      {"open " + fake::LockFile("0x378"), "open " + fake::LockFile("0x378") + " O_CREAT", "open " + fake::LockFile("0x378", 1),
       "open " + fake::LockFile("0x378", 1) + " O_CREAT"},
-     "LPT 1: Die Sperrdatei, die ein zweites Programm von der Adresse fernhält, lässt sich nicht öffnen (open "
-     "/tmp/achsprobe-port-0x378.lock: Permission denied). Abhilfe: die Sperrdatei prüfen und entfernen, wenn kein "
+     "LPT 1: Die Sperrdatei, die ein zweites Programm von der Adresse fernhält, lässt sich nicht öffnen (keine "
+     "Berechtigung: open /tmp/achsprobe-port-0x378.lock, EACCES). Abhilfe: die Sperrdatei prüfen und entfernen, wenn kein "
      "Achsprobe mehr läuft, oder /run/lock für alle beschreibbar machen (sudo chmod 1777 /run/lock). "
          + std::string(kSimulated)},
     {"a path that is no ppdev node is never opened for writing", nullptr, "/dev/watchdog", nullptr, {kParport0},
      {.deviceMajor = 10}, 0x378, Backend::Simulated, "/dev/watchdog", std::nullopt,
      {"open /dev/watchdog O_PATH", "fstat", "close"},
      "LPT 1: Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und wird "
-     "nicht geöffnet (fstat /dev/watchdog: No such device). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
+     "nicht geöffnet (kein solches Gerät: fstat /dev/watchdog, ENODEV). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
      "angeben (/dev/parportN, siehe ls -l /dev/parport*). "
          + std::string(kSimulated)},
     {"a regular file in ppdev's place", nullptr, "/dev/parport3", nullptr, {kParport0}, {.characterDevice = false},
      0x378, Backend::Simulated, "/dev/parport3", std::nullopt, {"open /dev/parport3 O_PATH", "fstat", "close"},
      "LPT 1: Das Gerät ist keine Parallelschnittstelle des Treibers ppdev (Zeichengerät mit Hauptnummer 99) und wird "
-     "nicht geöffnet (fstat /dev/parport3: No such device). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
+     "nicht geöffnet (kein solches Gerät: fstat /dev/parport3, ENODEV). Abhilfe: eine Parallelschnittstelle des Treibers ppdev "
      "angeben (/dev/parportN, siehe ls -l /dev/parport*). "
          + std::string(kSimulated)},
     {"ppdev knows no port behind the node", nullptr, nullptr, nullptr, {kParport0}, {.getModesError = ENXIO}, 0x378,
      Backend::Simulated, "/dev/parport0", 0x378,
      {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close", "ioctl PPGETMODES", "close"},
-     "LPT 1: Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle (ioctl PPGETMODES /dev/parport0: No "
-     "such device or address). Abhilfe: die Treiber laden (" + std::string(kLoadDrivers)
+     "LPT 1: Der Treiber ppdev kennt hinter dem Gerät keine Parallelschnittstelle (kein solches Gerät oder keine "
+     "solche Adresse: ioctl PPGETMODES /dev/parport0, ENXIO). Abhilfe: die Treiber laden (" + std::string(kLoadDrivers)
          + ") und die Schnittstelle prüfen. " + kSimulated},
     {"claim and write cut short by signals are made again", nullptr, nullptr, nullptr, {kParport0},
      {.claimInterruptions = 2, .writeInterruptions = 3}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"ioctl PPCLAIM", "ioctl PPCLAIM"}), ""},
     {"ioperm: no privilege", nullptr, nullptr, nullptr, {}, {.iopermError = EPERM}, 0x378, Backend::Simulated, "",
      0x378, Concat(fake::DirectOpened("0x378"), {"close"}),
-     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Operation not "
-     "permitted). Abhilfe: "
+     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (nicht erlaubt: ioperm 0x378, "
+     "EPERM). Abhilfe: "
          + kUsePpdev
          + "; sonst Achsprobe als root starten (das Recht CAP_SYS_RAWIO per setcap gäbe es jedem, der Achsprobe "
            "starten darf); bei Secure Boot sperrt der Kernel ioperm auch dann (Lockdown). "
          + kSimulated},
     {"ioperm: a kernel without it, which is no lockdown", nullptr, nullptr, nullptr, {}, {.iopermError = ENOSYS}, 0x378,
      Backend::Simulated, "", 0x378, Concat(fake::DirectOpened("0x378"), {"close"}),
-     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (ioperm 0x378: Function not "
-     "implemented). Abhilfe: der Kernel ist ohne ioperm gebaut (CONFIG_X86_IOPL_IOPERM): "
+     "LPT 1: Kein direkter Zugriff auf die E/A-Adressen der Parallelschnittstelle (vom Kernel nicht unterstützt: "
+     "ioperm 0x378, ENOSYS). Abhilfe: der Kernel ist ohne ioperm gebaut (CONFIG_X86_IOPL_IOPERM): "
          + kUsePpdev + ". " + kSimulated},
     {"direct: LPT 1 moved onto the chipset's reset control", "direct", "0xcf9", nullptr, {}, {}, 0x378,
      Backend::Simulated, "", 0xcf9, {},

@@ -79,8 +79,8 @@ TEST(PortInUse, SecondProcessOnOneDirectAddressIsToldAndSimulatedUntilTheFirstEn
         ReportCapture reports;
         EXPECT_EQ(Reach(calls, noPorts), port::Backend::Simulated);
         EXPECT_EQ(reports.Texts(),
-                  Strings{"LPT 1 wird von einem anderen Programm benutzt (flock /run/lock/achsprobe-port-0x378.lock: "
-                          "Resource temporarily unavailable). Abhilfe: das andere Programm beenden und Achsprobe neu "
+                  Strings{"LPT 1 wird von einem anderen Programm benutzt (belegt, ohne zu warten: flock "
+                          "/run/lock/achsprobe-port-0x378.lock, EWOULDBLOCK). Abhilfe: das andere Programm beenden und Achsprobe neu "
                           "starten; welches es ist, zeigt fuser -v /run/lock/achsprobe-port-0x378.lock. LPT 1 wird "
                           "nicht angesteuert, die Ausgabe wird simuliert."});
     }

@@ -73,12 +73,12 @@ TEST_F(PortRouterTest, WriteFailureInATrainRecordsWhatReachedThePortAndSimulates
     // The minus train's 301st write, its 151st pulse, failed.
     ASSERT_EQ(fake::Recorded().dataWrites.size(), 1100u);
     EXPECT_EQ(m_reports.Texts(), Strings{
-        "LPT 1: Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen (ioctl PPWDATA /dev/parport0: "
-        "Input/output error). Von der laufenden Fahrt haben 150 Schritte (300 Schreibzugriffe) die Schnittstelle "
+        "LPT 1: Das Schreiben auf die Parallelschnittstelle ist fehlgeschlagen (Ein-/Ausgabefehler: ioctl "
+        "PPWDATA /dev/parport0, EIO). Von der laufenden Fahrt haben 150 Schritte (300 Schreibzugriffe) die Schnittstelle "
         "erreicht, der Rest nicht. Abhilfe: Karte und Kabel prüfen und Achsprobe neu starten. LPT 1 wird ab jetzt "
         "nicht mehr angesteuert, die weiteren Fahrten werden simuliert."});
     EXPECT_EQ(port::Router().Describe(0x378).reason,
-              "ioctl PPWDATA /dev/parport0: Input/output error – nach 150 Schritten der Fahrt aufgegeben");
+              "Ein-/Ausgabefehler: ioctl PPWDATA /dev/parport0, EIO – nach 150 Schritten der Fahrt aufgegeben");
     // The device is let go at once; nothing more will reach it.
     EXPECT_EQ(fake::Recorded().calls, Released(fake::PpdevOpened("/dev/parport0")));
     EXPECT_EQ(port::Router().SimulatedCount(), simulatedBefore + 1) << "the monitor learns of the fallback";

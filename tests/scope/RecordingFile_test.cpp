@@ -2,6 +2,7 @@
 // PulseView reads it and through GTKWave's converter: one train, a trace
 // appended between trains, and every way the file can fail.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,10 @@ const SignalLine kSignals[] = {
     {"z_dir", 0x10}, {"port_lost", 0x00},
 };
 constexpr std::size_t kSignalsPerPort = std::size(kSignals);
+// From time 0, which holds the lines before the first write, to that write:
+// 1 ms, or one unit where the unit is coarser.
+constexpr std::uint64_t kFirstWriteNs = 1'000'000;
+std::uint64_t Lead(std::uint64_t unitNs) { return std::max<std::uint64_t>(1, kFirstWriteNs / unitNs); }
 
 std::string Contents(const std::filesystem::path& file)
 {
@@ -115,23 +120,24 @@ TEST_F(RecordingFileTest, OneTrainReadsBackWithEveryEdgeOnItsLinesInTheCoarsestU
             if (unit < 1000000000 && ns(write - 1) / (unit * 10) == ns(write) / (unit * 10)) coarser = false;
         }
         EXPECT_FALSE(coarser) << "a unit ten times " << back->timescale << " keeps the edges apart too";
+        const std::uint64_t lead = Lead(unit);
         for (std::size_t index = 0; index < back->channels.size(); ++index) {
             const SignalLine& signal = kSignals[index];
             const sigrok::Channel& channel = back->channels[index];
             SCOPED_TRACE(channel.name);
             EXPECT_EQ(channel.name, std::string("lpt1_") + signal.name);
             std::vector<sigrok::Change> expected;
-            // Time 0 holds the simulated port's low lines, the first write one unit later.
+            // Time 0 holds the simulated port's low lines, the first write 1 ms later.
             if (signal.mask & 0x0C) {
                 for (std::size_t write = 0; write < log.Size(); ++write) {
-                    expected.push_back({1 + ns(write) / unit, (log[write].value & signal.mask) ? '1' : '0'});
+                    expected.push_back({lead + ns(write) / unit, (log[write].value & signal.mask) ? '1' : '0'});
                 }
             }
             EXPECT_EQ(channel.first, '0');
             EXPECT_EQ(channel.changes.size(), expected.size());
             EXPECT_TRUE(channel.changes == expected) << "edges away from their recorded times";
         }
-        EXPECT_EQ(back->lastTime, 1 + ns(799) / unit + 1) << "the last edge is inside the dump";
+        EXPECT_EQ(back->lastTime, lead + ns(799) / unit + 1) << "the last edge is inside the dump";
     }
 }
 
@@ -200,6 +206,48 @@ TEST_F(RecordingFileTest, TimeZeroHoldsTheLinesBeforeTheFirstWriteSoTheFirstTrai
     }
 }
 
+// The import settings the manual recommends for PulseView, one "+ X" at the
+// default loop count each: a downsampled import that joined time 0 and the
+// first write would count 399.
+TEST_F(RecordingFileTest, OneJogImportedWithEachRecommendedSettingCountsAllItsSteps)
+{
+    RequireSigrok();
+    if (IsSkipped()) return;
+    const std::filesystem::path traced = m_folder.Path() / "trace.vcd";
+    const std::filesystem::path saved = m_folder.Path() / "saved.vcd";
+    scope::FileError error;
+    std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(traced, error);
+    ASSERT_TRUE(trace) << error.english;
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(200000);
+    jogger.Jog(JogAxis::X, JogDirection::Plus);
+    ASSERT_FALSE(trace->Append(port::Router()));
+    ASSERT_FALSE(trace->Close());
+    Save(saved);
+    // Downsampling to a microsecond keeps edges apart that are further apart.
+    const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
+    ASSERT_EQ(log.Size(), 800u);
+    for (std::size_t write = 1; write < log.Size(); ++write) {
+        ASSERT_GE(log[write].ns - log[write - 1].ns, 2000u) << "write " << write << ": edges too close for this test";
+    }
+
+    const struct {
+        const char* name;
+        const std::filesystem::path& file;
+        const char* options;
+    } kCases[] = {
+        {"saved, as it is", saved, ""},
+        {"saved, compressed", saved, "compress=1000"},
+        {"trace, as it is", traced, ""},
+        {"trace, downsampled and compressed", traced, "downsample=1000:compress=1000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sigrok::CountRisingEdges(c.file, "lpt1_x_step", c.options), 400u) << Contents(c.file).substr(0, 2000);
+    }
+}
+
 TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndStaysReadable)
 {
     RequireSigrok();
@@ -238,7 +286,7 @@ TEST_F(RecordingFileTest, TraceAppendedBetweenTrainsCountsWhatTheRingDroppedAndS
     // Every write of the first train and every write the ring kept is an edge.
     EXPECT_EQ(step.changes.size(), 800 + log.Size());
     EXPECT_EQ(direction.changes.size(), log.Size());
-    EXPECT_EQ(back->lastTime, 1 + log.At(log.Total() - 1).ns - origin + 1) << "read to the end";
+    EXPECT_EQ(back->lastTime, kFirstWriteNs + log.At(log.Total() - 1).ns - origin + 1) << "read to the end";
     for (std::size_t index = 0; index < kSignalsPerPort; ++index) {
         EXPECT_TRUE(back->channels[index].changes.empty()) << "lpt1 was never written";
     }
@@ -269,7 +317,7 @@ TEST_F(RecordingFileTest, PortLostInATrainIsMarkedWhereItsLastWriteReachedIt)
     const std::uint64_t origin = record.Log()[0].ns;
     const std::uint64_t unit = UnitNs(back->timescale);
     ASSERT_NE(unit, 0u) << back->timescale;
-    const auto at = [origin, unit](std::uint64_t ns) { return 1 + (ns - origin) / unit; };
+    const auto at = [origin, unit](std::uint64_t ns) { return Lead(unit) + (ns - origin) / unit; };
     const sigrok::Channel& lost = back->channels[kSignalsPerPort - 1];
     const sigrok::Channel& step = back->channels[12];
     ASSERT_EQ(lost.name, "lpt1_port_lost");

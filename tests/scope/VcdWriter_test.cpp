@@ -70,8 +70,9 @@ TEST(VcdWriter, NamesEachSignalAfterItsPortAndCountsInItsUnit)
 
     std::string changes;
     vcd.Add(1, 5'000, 0x00, changes);
-    vcd.Add(1, 66'000, 0x02, changes);  // 61 us after the first write, which is at 1
-    EXPECT_NE(changes.find("\n#7\n1"), std::string::npos) << changes;
+    vcd.Add(1, 66'000, 0x02, changes);  // 61 us after the first write, which is 1 ms after time 0
+    EXPECT_NE(changes.find("\n#100\n"), std::string::npos) << changes;
+    EXPECT_NE(changes.find("\n#106\n1"), std::string::npos) << changes;
 }
 
 TEST(VcdWriter, SavedRecordingHoldsOnlyThePortsThatWereWritten)

@@ -43,13 +43,15 @@ std::optional<ReadBack> Read(const std::filesystem::path& file)
     return ParseVcd(std::move(output));
 }
 
-std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal)
+std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal,
+                                              const std::string& importOptions)
 {
     const std::optional<std::string> cli = SigrokCli();
     if (!cli) return std::nullopt;
     // One line per edge, "counter-1: 17"; none at all for no edge.
     int status = 0;
-    const std::string output = Run(*cli + " -I vcd -i '" + file.string() + "' -P counter:data=" + signal
+    const std::string input = importOptions.empty() ? "vcd" : "vcd:" + importOptions;
+    const std::string output = Run(*cli + " -I " + input + " -i '" + file.string() + "' -P counter:data=" + signal
                                        + ":data_edge=rising -A counter 2>&1",
                                    status);
     if (status != 0) return std::nullopt;

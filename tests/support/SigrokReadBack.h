@@ -36,9 +36,11 @@ std::optional<std::string> SigrokCli();
 // nullopt when sigrok-cli could not read the file.
 std::optional<ReadBack> Read(const std::filesystem::path& file);
 
-// The rising edges of one signal as sigrok's counter decoder counts them;
+// The rising edges of one signal as sigrok's counter decoder counts them,
+// imported with the VCD reader's options ("downsample=1000:compress=1000");
 // nullopt when sigrok-cli could not read the file.
-std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal);
+std::optional<std::uint64_t> CountRisingEdges(const std::filesystem::path& file, const std::string& signal,
+                                              const std::string& importOptions = "");
 
 // What a reader wrote back as VCD: the declarations, then time stamps and
 // value changes.

@@ -185,6 +185,17 @@ TEST_F(WindowsPort, WithoutLibraryOrDriverThePortIsToldAndSimulated)
     }
 }
 
+// The system's text stands in brackets in a German sentence: it follows
+// German words and its number, and brings no full stop of its own.
+TEST(WindowsErrorText, LeadsWithGermanWordsAndItsNumberWithoutAFullStop)
+{
+    const std::string text = port::WindowsErrorText(kModuleNotFound);
+    EXPECT_EQ(text.rfind("Fehler 126: ", 0), 0u) << text;
+    EXPECT_GT(text.size(), 12u) << "the system's own text is missing";
+    EXPECT_NE(text.back(), '.') << text;
+    EXPECT_EQ(port::WindowsErrorText(0xE000FFFFul), "Fehler 3758161919");
+}
+
 // The real calls: no inpout32.dll lies beside the test.
 TEST_F(WindowsPort, TheRealCallsFindNoLibraryBesideTheTest)
 {

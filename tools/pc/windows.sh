@@ -29,9 +29,10 @@ if [ ! -f "$build/wineprefix/system.reg" ]; then
   WINEPREFIX=$build/wineprefix wine wineboot -i
   echo "windows: a 32-bit prefix booted in $((SECONDS - start)) s" >&2
 fi
-# The end-to-end run in the tests simulates the port; it runs below with the stand-in.
+# The end-to-end runs in the tests simulate the port or need a prefix of their
+# own to boot: the host runs them, and the end to end runs below with the stand-in.
 failed=0
-ctest --test-dir "$build" -E '^wine_e2e' --output-on-failure >&2 || failed=1
+ctest --test-dir "$build" -E '^(wine_e2e|wine_options)' --output-on-failure >&2 || failed=1
 echo "windows: tests in $((SECONDS - start)) s" >&2
 
 echo "== end to end with inpout32.dll" >&2

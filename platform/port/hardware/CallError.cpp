@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace port {
 
@@ -26,9 +27,45 @@ bool OpenFailure::InUse() const
         || (call.call == SystemCall::Lock && call.error == EWOULDBLOCK);
 }
 
+namespace {
+
+struct ErrorWords {
+    int error;
+    const char* name;    // as errno.h has it, for a report
+    const char* german;  // what a German window says first
+};
+
+// The errors the port's calls give; any other goes by its number.
+constexpr ErrorWords kErrors[] = {
+    {EACCES, "EACCES", "keine Berechtigung"},
+    {EPERM, "EPERM", "nicht erlaubt"},
+    {ENOENT, "ENOENT", "nicht vorhanden"},
+    {ENODEV, "ENODEV", "kein solches Gerät"},
+    {ENXIO, "ENXIO", "kein solches Gerät oder keine solche Adresse"},
+    {EBUSY, "EBUSY", "belegt"},
+    {EIO, "EIO", "Ein-/Ausgabefehler"},
+    {ENOSYS, "ENOSYS", "vom Kernel nicht unterstützt"},
+    {ELOOP, "ELOOP", "zu viele symbolische Links"},
+    {EWOULDBLOCK, "EWOULDBLOCK", "belegt, ohne zu warten"},
+    {EINVAL, "EINVAL", "ungültiges Argument"},
+    {EROFS, "EROFS", "Dateisystem nur lesbar"},
+    {ENOSPC, "ENOSPC", "kein Platz mehr auf dem Gerät"},
+    {EINTR, "EINTR", "unterbrochen"},
+    {ENOTTY, "ENOTTY", "ungeeigneter ioctl für das Gerät"},
+    {ENOMEM, "ENOMEM", "kein Speicher mehr"},
+    {EMFILE, "EMFILE", "zu viele offene Dateien"},
+    {ENOTDIR, "ENOTDIR", "kein Ordner"},
+};
+
+}  // namespace
+
 std::string DescribeFailure(const CallError& failure, const std::string& thing)
 {
-    return std::string(CallName(failure.call)) + " " + thing + ": " + std::strerror(failure.error);
+    const std::string call = std::string(CallName(failure.call)) + " " + thing;
+    for (const ErrorWords& words : kErrors) {
+        if (words.error == failure.error) return std::string(words.german) + ": " + call + ", " + words.name;
+    }
+    return "Systemfehler " + std::to_string(failure.error) + ": " + call + ", " + std::strerror(failure.error);
 }
 
 }  // namespace port

@@ -19,7 +19,8 @@ struct CallError {
     explicit operator bool() const { return error != 0; }
 };
 
-// "open /dev/parport0: Permission denied"
+// German words first, then the call, the file and the error's name for a
+// report: "keine Berechtigung: open /dev/parport0, EACCES".
 std::string DescribeFailure(const CallError& failure, const std::string& thing);
 
 // Why a port was not opened: the call that failed, and the lock file when

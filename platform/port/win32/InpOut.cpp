@@ -94,7 +94,8 @@ std::string WindowsErrorText(unsigned long error)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
         reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring_view wide(text, length);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) {
+    // It stands in brackets inside a sentence: no full stop of its own.
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.')) {
         wide.remove_suffix(1);
     }
     std::string utf8;
@@ -106,8 +107,10 @@ std::string WindowsErrorText(unsigned long error)
                             nullptr);
     }
     if (text) LocalFree(text);
-    if (utf8.empty()) utf8 = "Fehler " + std::to_string(error);
-    return utf8;
+    // German words first, the system's number and its own text (in the
+    // system's language) after them, for a report.
+    const std::string number = "Fehler " + std::to_string(error);
+    return utf8.empty() ? number : number + ": " + utf8;
 }
 
 }  // namespace port

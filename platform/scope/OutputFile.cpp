@@ -1,10 +1,17 @@
 #include "platform/scope/OutputFile.h"
 #include "platform/scope/OutputFileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <deque>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,36 +45,128 @@ FileError WrongKind(const std::filesystem::path& path, mode_t mode)
     return NotAFile(path, english, german);
 }
 
-// Opens path, following a symbolic link at its end only as the kernel's
-// protected-symlinks rule would, whatever the system sets: in a folder that
-// everyone may write to and only owners may delete from (sticky, like /tmp),
-// only a link of the user's own or of the folder's owner. Another user could
-// plant one there that points at a file of ours. foreign tells that refusal.
-int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, bool& foreign)
-{
-    foreign = false;
-    const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") return ::open(path.c_str(), flags, kFileMode);
-    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
-    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    // The open of the whole path then tells what is wrong with the folder.
-    if (folder < 0) return ::open(path.c_str(), flags, kFileMode);
-    struct stat owner {};
-    const bool shared = ::fstat(folder, &owner) == 0 && (owner.st_mode & S_ISVTX) && (owner.st_mode & S_IWOTH);
-    int fd = ::openat(folder, name.c_str(), flags | (shared ? O_NOFOLLOW : 0), kFileMode);
-    int openError = errno;
-    // A link met with O_NOFOLLOW fails with ELOOP, or with O_CREAT on some kernels EACCES.
-    struct stat link {};
-    if (fd < 0 && shared && (openError == ELOOP || openError == EACCES)
-        && ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
-        // Only its owner or the folder's can replace the link: what is checked here is what is opened.
-        foreign = link.st_uid != ::geteuid() && link.st_uid != owner.st_uid;
-        if (!foreign) fd = ::openat(folder, name.c_str(), flags, kFileMode);
-        openError = errno;
+// A descriptor that closes itself.
+class CFd {
+public:
+    explicit CFd(int fd = -1) : m_nFd(fd) {}
+    ~CFd() { Reset(); }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_nFd; }
+    void Reset(int fd = -1)
+    {
+        if (m_nFd >= 0) ::close(m_nFd);
+        m_nFd = fd;
     }
-    ::close(folder);
-    errno = openError;
-    return fd;
+    int Release() { return std::exchange(m_nFd, -1); }
+
+private:
+    int m_nFd;
+};
+
+// As the kernel counts them before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+
+// The names of a path, "." left out: "a//b/./c" is a, b, c.
+std::deque<std::string> Names(const std::string& text)
+{
+    std::deque<std::string> names;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t to = std::min(text.find('/', from), text.size());
+        std::string name = text.substr(from, to - from);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        from = to + 1;
+    }
+    return names;
+}
+
+// Sticky and writable by all, like /tmp: anyone may plant a name there, and only its owner may take it away.
+bool IsShared(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+}
+
+int Fail(int error)
+{
+    errno = error;
+    return -1;
+}
+
+// Opens path one name at a time and follows each symbolic link met itself,
+// as the kernel's protected-symlinks rule would whatever the system sets: in
+// a folder that everyone may write to and only owners may delete from, only
+// a link of the user's own or of the folder's owner, whether it names a
+// folder on the way or the file at the end. Another user could plant one
+// there that points at a file of ours. What is checked is what is followed:
+// each link is read through the descriptor it was checked by. foreign names
+// a link so refused. Links of proc (/dev/stdout's /proc/self/fd/1) name no
+// path and lie in no shared folder: the kernel follows those.
+int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::filesystem::path& foreign)
+{
+    const std::string text = path.string();
+    if (text.empty()) return Fail(ENOENT);
+    std::deque<std::string> names = Names(text);
+    bool wantsFolder = text.back() == '/';
+    CFd folder(::open(text.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::filesystem::path walked = text.front() == '/' ? "/" : "";
+    int links = 0;
+    while (folder.Get() >= 0 && !names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        const bool last = names.empty() && !wantsFolder;
+        if (last) {
+            const int fd = ::openat(folder.Get(), name.c_str(), flags | O_NOFOLLOW, kFileMode);
+            // A link met with O_NOFOLLOW fails with ELOOP, or with O_CREAT on some kernels EACCES.
+            if (fd >= 0 || (errno != ELOOP && errno != EACCES)) return fd;
+        }
+        const int openError = errno;
+        CFd next(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (next.Get() < 0 || ::fstat(next.Get(), &status) < 0) return last ? Fail(openError) : -1;
+        if (!S_ISLNK(status.st_mode)) {
+            if (last) return Fail(openError);
+            if (!S_ISDIR(status.st_mode)) return Fail(ENOTDIR);
+            if (name == "..") {
+                // walked is the folder reached, links taken: its parent is the one "..." leads to.
+                const bool up = !walked.has_filename() || walked.filename() == "..";
+                walked = up ? walked / ".." : walked.parent_path();
+            } else {
+                walked /= name;
+            }
+            folder.Reset(next.Release());
+            continue;
+        }
+        struct statfs system {};
+        if (::fstatfs(next.Get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            if (last) return ::openat(folder.Get(), name.c_str(), flags, kFileMode);
+            folder.Reset(::openat(folder.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            walked /= name;
+            continue;
+        }
+        struct stat owner {};
+        if (::fstat(folder.Get(), &owner) < 0) return -1;
+        if (IsShared(owner) && status.st_uid != ::geteuid() && status.st_uid != owner.st_uid) {
+            foreign = walked / name;
+            return Fail(EACCES);
+        }
+        if (++links > kMostLinks) return Fail(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t size = ::readlinkat(next.Get(), "", target, sizeof target);
+        if (size < 0) return -1;
+        if (size == 0 || static_cast<std::size_t>(size) == sizeof target) return Fail(ENAMETOOLONG);
+        const std::string to(target, static_cast<std::size_t>(size));
+        if (names.empty() && to.back() == '/') wantsFolder = true;
+        std::deque<std::string> spliced = Names(to);
+        names.insert(names.begin(), spliced.begin(), spliced.end());
+        if (to.front() == '/') {
+            folder.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            walked = "/";
+        }
+    }
+    if (folder.Get() < 0) return -1;
+    // The path names a folder: what opening it for writing says of it.
+    return ::openat(folder.Get(), ".", flags, kFileMode);
 }
 
 }  // namespace
@@ -75,13 +174,13 @@ int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, bool& f
 std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& path, FileError& error)
 {
     // O_NONBLOCK: a named pipe without a reader fails at once (ENXIO) instead of waiting.
-    bool foreign = false;
+    std::filesystem::path foreign;
     const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, foreign);
     if (fd < 0) {
         const int openError = errno;
         struct stat status {};
         const bool named = ::stat(path.c_str(), &status) == 0;
-        error = foreign ? ForeignLink(path)
+        error = !foreign.empty() ? ForeignLink(foreign)
               : named && openError == ENXIO ? WrongKind(path, status.st_mode) : CannotCreate(path, openError);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 
+#include "platform/scope/OutputFile.h"
 #include "platform/scope/OutputFileErrors.h"
 #include "platform/scope/RecordingFile.h"
 
@@ -25,6 +26,11 @@ scope::FileError SaveRecording(const std::filesystem::path& path, const port::CP
         return {"save " + name + ": not a regular file", scope::texts::SaveNotToAFile(name)};
     }
 
+    // Another run's trace is not replaced, and none begins here until the save is done.
+    scope::FileError locked;
+    const std::unique_ptr<scope::CReplaceLock> lock = scope::CReplaceLock::Take(path, locked);
+    if (!lock) return locked;
+
     QSaveFile file(QString::fromStdString(name));
     // Unbuffered: a failed write is told with its own reason, not at commit as an unknown one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -42,6 +48,9 @@ scope::FileError SaveRecording(const std::filesystem::path& path, const port::CP
         const std::string reason = file.errorString().toStdString();
         return {"write " + name + ": " + reason, scope::texts::CannotWriteFile(name, reason)};
     }
+    // Qt gives the new file the rights the user has on the old one: for root
+    // that is writable, whatever the old file said of itself.
+    if (std::filesystem::is_regular_file(status)) std::filesystem::permissions(path, status.permissions(), ignored);
     return {};
 }
 

@@ -259,6 +259,33 @@ FileError COutputFile::Close()
     return ::close(fd) < 0 ? Failed("close", errno) : FileError{};
 }
 
+std::unique_ptr<CReplaceLock> CReplaceLock::Take(const std::filesystem::path& path, FileError& error)
+{
+    // O_NONBLOCK: no wait for a reader, should the name turn into a named pipe.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) < 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+        const int lockError = errno;
+        ::close(fd);
+        // Any other failure of the lock leaves the rename as safe as it ever was.
+        if (lockError == EWOULDBLOCK) {
+            error = InUse(path, lockError);
+            return nullptr;
+        }
+        fd = -1;
+    }
+    return std::unique_ptr<CReplaceLock>(new CReplaceLock(fd));
+}
+
+CReplaceLock::~CReplaceLock()
+{
+    if (m_nFd >= 0) ::close(m_nFd);
+}
+
 bool COutputFile::Is(const std::filesystem::path& path) const
 {
     struct stat mine {};

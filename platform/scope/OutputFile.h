@@ -42,4 +42,23 @@ private:
     bool m_bRegular;
 };
 
+// The lock of a file that a new one is about to replace by a rename, held
+// until the object goes, so that no trace begins there meanwhile. A rename
+// ignores the lock: a trace another program writes there would go on into a
+// file without a name. So a file whose lock is held elsewhere is refused
+// (nullptr, error set). Nothing is held where path names no regular file.
+class CReplaceLock {
+public:
+    static std::unique_ptr<CReplaceLock> Take(const std::filesystem::path& path, FileError& error);
+
+    ~CReplaceLock();
+    CReplaceLock(const CReplaceLock&) = delete;
+    CReplaceLock& operator=(const CReplaceLock&) = delete;
+
+private:
+    explicit CReplaceLock(int fd) : m_nFd(fd) {}
+
+    int m_nFd;
+};
+
 }  // namespace scope

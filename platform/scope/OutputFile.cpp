@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/statfs.h>
 #include <sys/stat.h>
@@ -21,14 +22,45 @@ namespace {
 
 constexpr mode_t kFileMode = 0644;
 
-// Writes all of it, resuming after a partial write or a signal.
-template <class WriteSome>
-int WriteAll(std::string_view text, WriteSome&& writeSome)
+// Where a write that waits learns of an end signal (GiveUpWaitingOn).
+int g_giveUpFd = -1;
+int (*g_signalCount)() = nullptr;
+
+int SignalCount() { return g_signalCount ? g_signalCount() : 0; }
+
+// Waits until fd takes more; EINTR once an end signal came after `since`,
+// the count when the write began.
+int WaitToWrite(int fd, int since)
+{
+    for (;;) {
+        if (SignalCount() > since) return EINTR;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {g_giveUpFd, POLLIN, 0}};
+        const int ready = ::poll(fds, g_giveUpFd >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) return errno;
+        // A device that failed says why at the next write.
+        if (ready > 0 && fds[0].revents != 0) return 0;
+        if (ready > 0 && fds[1].revents != 0) {
+            // The signals it tells of are counted: an old one is passed over.
+            char bytes[64];
+            while (::read(g_giveUpFd, bytes, sizeof bytes) > 0) {
+            }
+        }
+    }
+}
+
+// Writes all of it, resuming after a partial write or a signal; a device that
+// takes no more for now is waited for as wait says.
+template <class WriteSome, class Wait>
+int WriteAll(std::string_view text, WriteSome&& writeSome, Wait&& wait)
 {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t written = writeSome(text.data() + done, text.size() - done, done);
         if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const int error = wait()) return error;
+            continue;
+        }
         if (written < 0) return errno;
         done += static_cast<std::size_t>(written);
     }
@@ -175,7 +207,7 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
 {
     // O_NONBLOCK: a named pipe without a reader fails at once (ENXIO) instead of waiting.
     std::filesystem::path foreign;
-    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, foreign);
+    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, foreign);
     if (fd < 0) {
         const int openError = errno;
         struct stat status {};
@@ -202,8 +234,9 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
         return nullptr;
     }
     if (!failure && regular && ::ftruncate(fd, 0) < 0) failure = errno;
-    // Writes may wait for the device again: a trace on a terminal loses nothing.
-    if (!failure && ::fcntl(fd, F_SETFL, O_APPEND) < 0) failure = errno;
+    // A device stays non-blocking: a write that waits for it (a terminal that
+    // nobody reads) loses nothing, yet gives up when the run is being ended.
+    if (!failure && ::fcntl(fd, F_SETFL, O_APPEND | (regular ? 0 : O_NONBLOCK)) < 0) failure = errno;
     if (failure) {
         ::close(fd);
         error = CannotCreate(path, failure);
@@ -228,9 +261,10 @@ FileError COutputFile::Failed(const char* call, int error) const { return Cannot
 
 FileError COutputFile::Append(std::string_view text)
 {
-    const int error = WriteAll(text, [this](const char* data, std::size_t size, std::size_t) {
-        return ::write(m_nFd, data, size);
-    });
+    const int since = SignalCount();
+    const int error = WriteAll(
+        text, [this](const char* data, std::size_t size, std::size_t) { return ::write(m_nFd, data, size); },
+        [this, since] { return WaitToWrite(m_nFd, since); });
     return error ? Failed("write", error) : FileError{};
 }
 
@@ -243,9 +277,13 @@ FileError COutputFile::Overwrite(std::uint64_t offset, std::string_view text)
     }
     // Linux appends every pwrite to a file opened for appending, whatever the offset.
     if (::fcntl(m_nFd, F_SETFL, 0) < 0) return Failed("fcntl", errno);
-    const int error = WriteAll(text, [this, offset](const char* data, std::size_t size, std::size_t done) {
-        return ::pwrite(m_nFd, data, size, static_cast<off_t>(offset + done));
-    });
+    // A regular file never has to be waited for.
+    const int error = WriteAll(
+        text,
+        [this, offset](const char* data, std::size_t size, std::size_t done) {
+            return ::pwrite(m_nFd, data, size, static_cast<off_t>(offset + done));
+        },
+        [] { return EAGAIN; });
     if (::fcntl(m_nFd, F_SETFL, O_APPEND) < 0 && !error) return Failed("fcntl", errno);
     return error ? Failed("pwrite", error) : FileError{};
 }
@@ -257,6 +295,12 @@ FileError COutputFile::Close()
     m_nFd = -1;
     // Linux releases the descriptor even when close fails: no second try.
     return ::close(fd) < 0 ? Failed("close", errno) : FileError{};
+}
+
+void GiveUpWaitingOn(int fd, int (*signalCount)())
+{
+    g_giveUpFd = fd;
+    g_signalCount = signalCount;
 }
 
 std::unique_ptr<CReplaceLock> CReplaceLock::Take(const std::filesystem::path& path, FileError& error)

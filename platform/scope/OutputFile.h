@@ -42,6 +42,12 @@ private:
     bool m_bRegular;
 };
 
+// A write that waits for a device (a terminal that nobody reads) gives up
+// with EINTR once an end signal comes while it waits: fd turns readable with
+// each signal, and signalCount says how many came (process/EndSignals.h).
+// Until this is called, such a write waits as long as the device takes.
+void GiveUpWaitingOn(int fd, int (*signalCount)());
+
 // The lock of a file that a new one is about to replace by a rename, held
 // until the object goes, so that no trace begins there meanwhile. A rename
 // ignores the lock: a trace another program writes there would go on into a

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <deque>
+#include <string_view>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,16 +128,58 @@ int Fail(int error)
     return -1;
 }
 
+// Why OpenWithoutForeignLink refused a path it could have opened.
+struct Refusal {
+    std::filesystem::path foreignLink;  // another user's link in a shared folder
+    bool device = false;                // a device that text could harm
+};
+
+// Text is harmless on a terminal and on null, zero and full. Any other
+// character device may act on what it is given: /dev/port writes it to the
+// I/O ports, from the interrupt and DMA controllers up to the reset register.
+bool HarmlessDevice(dev_t device)
+{
+    constexpr unsigned kMemory = 1;  // the mem class: null 3, zero 5, full 7
+    const unsigned number = major(device);
+    const unsigned minorNumber = minor(device);
+    if (number == kMemory) return minorNumber == 3 || minorNumber == 5 || minorNumber == 7;
+    // The consoles and serial lines, /dev/tty, and the pseudo-terminals, which sysfs does not list.
+    constexpr unsigned kTerminals = 4;
+    constexpr unsigned kOwnTerminal = 5;
+    constexpr unsigned kFirstPty = 136;
+    constexpr unsigned kLastPty = 143;
+    if (number == kTerminals || number == kOwnTerminal || (number >= kFirstPty && number <= kLastPty)) return true;
+    char file[64];
+    std::snprintf(file, sizeof file, "/sys/dev/char/%u:%u/subsystem", number, minorNumber);
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(file, target, sizeof target);
+    const std::string_view kind(target, size > 0 ? static_cast<std::size_t>(size) : 0);
+    return kind.size() >= 4 && kind.substr(kind.size() - 4) == "/tty";
+}
+
+// Whether the name in folder is a device that must not be opened: its open
+// alone may act (a watchdog arms itself), so it is looked at first. follow:
+// as the kernel would, for proc's links.
+bool HarmfulDeviceAt(int folder, const std::string& name, bool follow)
+{
+    const int node = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (node < 0) return false;
+    struct stat status {};
+    const bool harmful = ::fstat(node, &status) == 0 && S_ISCHR(status.st_mode) && !HarmlessDevice(status.st_rdev);
+    ::close(node);
+    return harmful;
+}
+
 // Opens path one name at a time and follows each symbolic link met itself,
 // as the kernel's protected-symlinks rule would whatever the system sets: in
 // a folder that everyone may write to and only owners may delete from, only
 // a link of the user's own or of the folder's owner, whether it names a
 // folder on the way or the file at the end. Another user could plant one
 // there that points at a file of ours. What is checked is what is followed:
-// each link is read through the descriptor it was checked by. foreign names
-// a link so refused. Links of proc (/dev/stdout's /proc/self/fd/1) name no
-// path and lie in no shared folder: the kernel follows those.
-int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::filesystem::path& foreign)
+// each link is read through the descriptor it was checked by. Links of proc
+// (/dev/stdout's /proc/self/fd/1) name no path and lie in no shared folder:
+// the kernel follows those. A device that text could harm is not opened.
+int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, Refusal& refusal)
 {
     const std::string text = path.string();
     if (text.empty()) return Fail(ENOENT);
@@ -148,6 +193,10 @@ int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::fi
         names.pop_front();
         const bool last = names.empty() && !wantsFolder;
         if (last) {
+            if (HarmfulDeviceAt(folder.Get(), name, false)) {
+                refusal.device = true;
+                return Fail(EPERM);
+            }
             const int fd = ::openat(folder.Get(), name.c_str(), flags | O_NOFOLLOW, kFileMode);
             // A link met with O_NOFOLLOW fails with ELOOP, or with O_CREAT on some kernels EACCES.
             if (fd >= 0 || (errno != ELOOP && errno != EACCES)) return fd;
@@ -171,6 +220,10 @@ int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::fi
         }
         struct statfs system {};
         if (::fstatfs(next.Get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            if (last && HarmfulDeviceAt(folder.Get(), name, true)) {
+                refusal.device = true;
+                return Fail(EPERM);
+            }
             if (last) return ::openat(folder.Get(), name.c_str(), flags, kFileMode);
             folder.Reset(::openat(folder.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             walked /= name;
@@ -179,7 +232,7 @@ int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::fi
         struct stat owner {};
         if (::fstat(folder.Get(), &owner) < 0) return -1;
         if (IsShared(owner) && status.st_uid != ::geteuid() && status.st_uid != owner.st_uid) {
-            foreign = walked / name;
+            refusal.foreignLink = walked / name;
             return Fail(EACCES);
         }
         if (++links > kMostLinks) return Fail(ELOOP);
@@ -206,13 +259,15 @@ int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, std::fi
 std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& path, FileError& error)
 {
     // O_NONBLOCK: a named pipe without a reader fails at once (ENXIO) instead of waiting.
-    std::filesystem::path foreign;
-    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, foreign);
+    Refusal refusal;
+    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                          refusal);
     if (fd < 0) {
         const int openError = errno;
         struct stat status {};
         const bool named = ::stat(path.c_str(), &status) == 0;
-        error = !foreign.empty() ? ForeignLink(foreign)
+        error = !refusal.foreignLink.empty() ? ForeignLink(refusal.foreignLink)
+              : refusal.device ? HarmfulDevice(path)
               : named && openError == ENXIO ? WrongKind(path, status.st_mode) : CannotCreate(path, openError);
         return nullptr;
     }
@@ -221,6 +276,12 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
     if (!failure && !S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) {
         ::close(fd);
         error = WrongKind(path, status.st_mode);
+        return nullptr;
+    }
+    // What was opened is what counts, should the name have changed since it was looked at.
+    if (!failure && S_ISCHR(status.st_mode) && !HarmlessDevice(status.st_rdev)) {
+        ::close(fd);
+        error = HarmfulDevice(path);
         return nullptr;
     }
     const bool regular = !failure && S_ISREG(status.st_mode);

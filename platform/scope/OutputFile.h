@@ -13,9 +13,11 @@ namespace scope {
 // is told by the write that meets it, not by a buffer flushed later.
 class COutputFile {
 public:
-    // Creates a regular file, or empties it; a character device is written as
-    // it is. Anything else is refused, and nothing waits for a reader: a
-    // named pipe would hold the program until someone reads it.
+    // Creates a regular file, or empties it; a terminal or /dev/null (also as
+    // /dev/stdout or /dev/stderr) is written as it is. Any other device is
+    // refused by name, since text may act on it, and so is anything else;
+    // nothing waits for a reader: a named pipe would hold the program until
+    // someone reads it.
     static std::unique_ptr<COutputFile> Create(const std::filesystem::path& path, FileError& error);
 
     ~COutputFile();

@@ -30,6 +30,13 @@ std::string FileInUse(const std::string& path)
         "Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.";
 }
 
+std::string HarmfulDevice(const std::string& path)
+{
+    return "„" + path + "“ ist ein Gerät, auf das Text wirken kann: dorthin wird nicht aufgezeichnet. Eine "
+        "Aufzeichnung nehmen eine Datei, ein Terminal, /dev/null, /dev/stdout und /dev/stderr an. Bitte einen anderen "
+        "Namen wählen.";
+}
+
 std::string ForeignLink(const std::string& path, const std::string& folder)
 {
     return "„" + path + "“ ist ein symbolischer Link eines anderen Benutzers in „" + folder
@@ -88,6 +95,13 @@ FileError ForeignLink(const std::filesystem::path& path)
     return {"open " + DisplayPath(path) + ": a symbolic link of another user in " + folder
                 + ", a folder that everyone may write to; not followed",
             texts::ForeignLink(DisplayPath(path), folder)};
+}
+
+FileError HarmfulDevice(const std::filesystem::path& path)
+{
+    return {"open " + DisplayPath(path) + ": a device that text could act on (only a file, a terminal, /dev/null, "
+                                          "/dev/stdout or /dev/stderr takes a trace); not opened",
+            texts::HarmfulDevice(DisplayPath(path))};
 }
 
 FileError NotAFile(const std::filesystem::path& path, const char* english, const char* german)

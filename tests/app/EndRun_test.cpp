@@ -251,6 +251,7 @@ TEST(EndRun, ASignalEndsTheRunWhileTheTraceWaitsForATerminalNobodyReads)
         if (process::CatchEndSignals() < 0) _exit(90);
         scope::GiveUpWaitingOn(process::EndSignalAlarm(), process::EndSignalCount);
         context.SetTrace(std::make_unique<scope::CTrace>(terminal, port::Router()));
+        if (!context.Trace()->Active()) _exit(93);
         CAxisJogger jogger;
         jogger.SelectPort(0);
         jogger.SetLoopCount(0);
@@ -267,7 +268,7 @@ TEST(EndRun, ASignalEndsTheRunWhileTheTraceWaitsForATerminalNobodyReads)
     }
     close(lines[1]);
     // Once the terminal holds no more, the trains stop and the child sleeps in the trace's write.
-    while (State(child) != 'S') usleep(1000);
+    while (State(child) != 'S' && Running(child)) usleep(1000);
     kill(child, SIGTERM);
     EXPECT_EQ(ExitStatus(child), 128 + SIGTERM);
     char low = 0;

@@ -305,6 +305,16 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
         {"a named pipe nobody reads", pipe, pipeEnglish, pipeGerman},
         {"a named pipe with a reader", pipe, pipeEnglish, pipeGerman, true},
     };
+    // A device on which text acts is not even opened. /dev/urandom stands
+    // for /dev/port here: it is refused by the same rule, and text does it no harm.
+    if (std::filesystem::is_character_file("/dev/urandom")) {
+        cases.push_back({"a device other than a terminal or null", "/dev/urandom",
+                         "open /dev/urandom: a device that text could act on (only a file, a terminal, /dev/null, "
+                         "/dev/stdout or /dev/stderr takes a trace); not opened",
+                         "„/dev/urandom“ ist ein Gerät, auf das Text wirken kann: dorthin wird nicht aufgezeichnet. "
+                         "Eine Aufzeichnung nehmen eine Datei, ein Terminal, /dev/null, /dev/stdout und /dev/stderr "
+                         "an. Bitte einen anderen Namen wählen."});
+    }
     // Never create a /dev/full of our own.
     if (std::filesystem::is_character_file("/dev/full")) {
         cases.push_back({"disk full", "/dev/full", "write /dev/full: No space left on device",
@@ -500,6 +510,7 @@ TEST_F(RecordingFileTest, TraceReachesWhatEveryPathNamesAndTellsWhyNot)
         {"a file on the way", "plain/c.vcd", "open plain/c.vcd: Not a directory"},
         {"a missing folder", "none/d.vcd", "open none/d.vcd: No such file or directory"},
         {"a folder", "sub/", "open sub/: Is a directory"},
+        {"/dev/null", "/dev/null", ""},
     };
     for (const auto& item : kCases) {
         SCOPED_TRACE(item.name);

@@ -2,6 +2,7 @@
 // write, the lines go low, the trace keeps what went out and is closed, and
 // the process ends with 128 + the signal.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include "app/AppContext.h"
 #include "jog/AxisJogger.h"
+#include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 #include "platform/process/EndSignals.h"
 #include "platform/scope/OutputFile.h"
@@ -137,6 +139,30 @@ TEST(EndRun, ASignalInALongTrainLeavesTheLinesLowAndTheTrainInTheClosedTrace)
         for (std::size_t from = 0; (from = text.find("\n1", from)) != std::string::npos; ++from) ++rises;
         EXPECT_GE(rises, 2u);
     }
+}
+
+// A port lost part-way through a train that a signal then ends: the steps
+// counted are those that reached the port, not those the simulation took after.
+TEST(EndRun, ATrainThatLostItsPortCountsTheStepsUpToTheLoss)
+{
+    TempFolder folder;
+    const std::filesystem::path trace = folder.Path() / "trace.vcd";
+    FakeProcTree proc;
+    proc.AddParport(0, "888\t1912\n");
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    fake::ResetKernel({.writeError = EIO, .goodWrites = 101});
+    {
+        app::CAppContext context(port::Router());
+        context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
+        context.OnTrainCut([&context](const TrainOutcome& train) { context.EndRun("SIGTERM", &train); });
+        // The train as the engine writes it, cut by the signal after 300 of its 800 writes.
+        context.BeforeTrain({kLpt1, 800, 0});
+        for (int write = 0; write < 300; ++write) WritePortByte(kLpt1, write % 2 ? 0x00 : 0x02);
+        context.AfterTrain({kLpt1, 300, TrainEnd::Cut});
+    }
+    const std::string text = Contents(trace);
+    EXPECT_NE(text.find("SIGTERM ended the run during a train: 51 of 400 steps went out"), std::string::npos)
+        << text.substr(0, 1000);
 }
 
 // Outside a train the program ends at once, its trace closed.

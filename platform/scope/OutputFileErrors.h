@@ -19,6 +19,10 @@ struct FileError {
 
 // The path as the user typed it: UTF-8 on every system.
 std::string DisplayPath(const std::filesystem::path& path);
+// The same for a terminal's line: a name with a line break or another control
+// character is quoted, with each such character escaped ("a\nb"), so that
+// the line stays one line.
+std::string TerminalPath(const std::filesystem::path& path);
 
 FileError CannotCreate(const std::filesystem::path& path, int error);
 // A write, seek or close (`call`) that failed with `error`.

@@ -450,7 +450,9 @@ TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
 
     const std::string missing = (folder.Path() / "no-such-folder" / "x.vcd").string();
     error = monitor::SaveRecording(missing, port::Router(), nullptr);
-    // The reason in Qt's own words, which are German since the program loads Qt's German texts.
+    // The reason in Qt's own words, which are German since the program loads Qt's German texts;
+    // the terminal's line in the system's English ones.
+    EXPECT_EQ(error.english, "open " + missing + ": No such file or directory");
     EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen "
                             "(Die Datei oder das Verzeichnis konnte nicht gefunden werden).");
     // Renamed over a device, a new file would take the device's place.

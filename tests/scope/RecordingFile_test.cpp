@@ -297,9 +297,13 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
         std::string german;
         bool reader = false;
     };
+    const std::string broken = (m_folder.Path() / "no-such\nfolder" / "x.vcd").string();
     std::vector<Case> cases = {
         {"folder does not exist", missing, "open " + missing + ": No such file or directory",
          "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory)."},
+        {"a line break in the name: quoted on the terminal's one line", broken,
+         "open \"" + m_folder.Path().string() + "/no-such\\nfolder/x.vcd\": No such file or directory",
+         "Die Datei „" + broken + "“ lässt sich nicht anlegen (No such file or directory)."},
         {"a folder, not a file", folder, "open " + folder + ": Is a directory",
          "Die Datei „" + folder + "“ lässt sich nicht anlegen (Is a directory)."},
         {"a named pipe nobody reads", pipe, pipeEnglish, pipeGerman},

@@ -197,8 +197,9 @@ std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const s
     return port + ": Der Kernel betreibt die Schnittstelle an " + HexAddress(base) + " als " + device
         + ", Achsprobe kann sie aber nicht für sich belegen (" + why
         + "). Es schreibt trotzdem direkt, doch der Druckertreiber oder ein Programm über ppdev kann dazwischen "
-          "schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev), dann hält Achsprobe die Schnittstelle, "
-          "solange es läuft; oder --port ppdev.";
+          "schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev) und " + device
+        + " zugänglich machen (Gruppe „lp“), dann hält Achsprobe die Schnittstelle, solange es läuft; oder --port "
+          "ppdev.";
 }
 
 std::string Refused(std::uint16_t address)

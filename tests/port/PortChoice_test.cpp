@@ -117,8 +117,9 @@ const ChoiceCase kCases[] = {
      Concat({"open /dev/parport0 O_PATH"}, fake::DirectOpened("0x378")),
      "LPT 1: Der Kernel betreibt die Schnittstelle an 0x378 als /dev/parport0, Achsprobe kann sie aber nicht für sich "
      "belegen (open /dev/parport0: No such file or directory). Es schreibt trotzdem direkt, doch der Druckertreiber "
-     "oder ein Programm über ppdev kann dazwischen schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev), "
-     "dann hält Achsprobe die Schnittstelle, solange es läuft; oder --port ppdev.",
+     "oder ein Programm über ppdev kann dazwischen schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev) "
+     "und /dev/parport0 zugänglich machen (Gruppe „lp“), dann hält Achsprobe die Schnittstelle, solange es läuft; "
+     "oder --port ppdev.",
      nullptr, "none"},
     {"sim asked for: no call at all", "sim", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, {}, ""},

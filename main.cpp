@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include "platform/process/SecureStart.h"
 #include "platform/realtime/TrainPriority.h"
 #include "platform/realtimekit/RealtimeKit.h"
+#include "platform/scope/OutputFile.h"
 #include "platform/monitor/PortMonitor.h"
 #include "ui/JogApp.h"
 
@@ -60,10 +62,33 @@ bool StartWithTheUsersRights(const cli::CommandLine& line, const app::CAppContex
     return true;
 }
 
+// The run the window system may end with exit() from inside the event loop
+// (Qt does so when the X server goes away): it ends well on that path too.
+app::CAppContext* g_pExitingRun = nullptr;
+
+void EndRunAtExit()
+{
+    if (g_pExitingRun) std::exchange(g_pExitingRun, nullptr)->EndRun("the end of the process");
+}
+
+// While it lives, an exit() ends the context's run; main's own return does not need it.
+struct EndRunOnExit {
+    explicit EndRunOnExit(app::CAppContext& context)
+    {
+        g_pExitingRun = &context;
+        std::atexit(EndRunAtExit);
+    }
+    ~EndRunOnExit() { g_pExitingRun = nullptr; }
+    EndRunOnExit(const EndRunOnExit&) = delete;
+    EndRunOnExit& operator=(const EndRunOnExit&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Before the first message: a pipe whose reader is gone fails that write and ends nothing.
+    process::FailWritesInsteadOfEnding();
     // Before anything reads the environment: the options take the variables' place.
     const cli::CommandLine line = cli::ParseCommandLine({argv, argv + argc});
     if (line.exitStatus) {
@@ -85,6 +110,9 @@ int main(int argc, char** argv)
     // otherwise once the event loop sees the pipe.
     const int endSignals = process::CatchEndSignals();
     if (endSignals < 0) std::perror("Achsprobe: cannot catch the end signals; Ctrl+C ends without care");
+    // A trace write that waits on a terminal nobody reads gives way to an end signal.
+    scope::GiveUpWaitingOn(process::EndSignalAlarm(), process::EndSignalCount);
+    const EndRunOnExit endOnExit(context);
     const auto endRun = [&context](const TrainOutcome* cut) {
         const int signal = process::EndSignal();
         context.EndRun(process::SignalName(signal), cut);

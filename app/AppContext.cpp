@@ -58,8 +58,15 @@ void CAppContext::EndRun(const char* signalName, const TrainOutcome* cut)
     const auto index = static_cast<std::size_t>(
         std::find(port::kLogicalAddresses.begin(), port::kLogicalAddresses.end(), cut->port)
         - port::kLogicalAddresses.begin());
+    // A port lost in the train got only the writes before the loss.
+    int writes = cut->writes;
+    const port::CPortRecord* record = m_router.Record(cut->port);
+    if (record && record->Lost() && !m_bLostBeforeTrain) {
+        const std::uint64_t reached = record->Lost()->writes - m_nTrainFirstWrite;
+        writes = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(writes), reached));
+    }
     // Every other write is a pulse, the first one included.
-    const scope::CRecordingText::TrainCut train{index, signalName, (cut->writes + 1) / 2, m_nTrainWrites / 2};
+    const scope::CRecordingText::TrainCut train{index, signalName, (writes + 1) / 2, m_nTrainWrites / 2};
     m_pTrace->End(&train);
 }
 
@@ -71,6 +78,9 @@ void CAppContext::RemoveObserver(const TrainObserver& observer)
 void CAppContext::BeforeTrain(const TrainStart& train)
 {
     m_nTrainWrites = train.writes;
+    const port::CPortRecord* record = m_router.Record(train.port);
+    m_nTrainFirstWrite = record ? record->Log().Total() : 0;
+    m_bLostBeforeTrain = record && record->Lost();
     for (TrainObserver* observer : m_observers) observer->BeforeTrain(train);
     if (m_pPriority) m_pPriority->BeforeTrain(train);
 }

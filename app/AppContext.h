@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,8 @@ private:
     std::vector<TrainObserver*> m_observers;
     std::function<void(const TrainOutcome&)> m_onTrainCut;
     int m_nTrainWrites = 0;   // the running train's, as planned
+    std::uint64_t m_nTrainFirstWrite = 0;  // the number its first write has in its port's record
+    bool m_bLostBeforeTrain = false;       // its port's hardware was lost before it began
 };
 
 }  // namespace app

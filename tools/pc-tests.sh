@@ -28,6 +28,7 @@ expected_cases=(
   "ppdev-option   +X     -Z"
   "direct-option  +X     -Z"
   "busy           -      -"
+  "busy-direct    -      -"
   "no-device      -      -"
   "direct-auto    +X     -Z"
 )

@@ -191,6 +191,17 @@ std::string DirectRefused(const std::string& port, std::uint16_t base, const std
         + ". Abhilfe: " + elsewhere + kUsePpdev + ". " + Simulated(port);
 }
 
+std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const std::string& device,
+                            const std::string& why)
+{
+    return port + ": Der Kernel betreibt die Schnittstelle an " + HexAddress(base) + " als " + device
+        + ", Achsprobe kann sie aber nicht für sich belegen (" + why
+        + "). Es schreibt trotzdem direkt, doch der Druckertreiber oder ein Programm über ppdev kann dazwischen "
+          "schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev) und " + device
+        + " zugänglich machen (Gruppe „lp“), dann hält Achsprobe die Schnittstelle, solange es läuft; oder --port "
+          "ppdev.";
+}
+
 std::string Refused(std::uint16_t address)
 {
     return "An der Adresse " + HexAddress(address)

@@ -58,6 +58,11 @@ std::string NoBaseForDevice(const std::string& port, const std::string& device, 
 std::string DirectRefused(const std::string& port, std::uint16_t base, const std::string& reason,
                           const std::string& variable);
 
+// Direct I/O at base, which the kernel drives as device, goes on without the
+// kernel's claim (why: the call that failed on the device).
+std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const std::string& device,
+                            const std::string& why);
+
 // A write to an address that is no known parallel port.
 std::string Refused(std::uint16_t address);
 

@@ -1,9 +1,12 @@
 #include "platform/scope/OutputFile.h"
 #include "platform/scope/OutputFileErrors.h"
+#include "platform/scope/PathWalk.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +17,45 @@ namespace {
 
 constexpr mode_t kFileMode = 0644;
 
-// Writes all of it, resuming after a partial write or a signal.
-template <class WriteSome>
-int WriteAll(std::string_view text, WriteSome&& writeSome)
+// Where a write that waits learns of an end signal (GiveUpWaitingOn).
+int g_giveUpFd = -1;
+int (*g_signalCount)() = nullptr;
+
+int SignalCount() { return g_signalCount ? g_signalCount() : 0; }
+
+// Waits until fd takes more; EINTR once an end signal came after `since`,
+// the count when the write began.
+int WaitToWrite(int fd, int since)
+{
+    for (;;) {
+        if (SignalCount() > since) return EINTR;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {g_giveUpFd, POLLIN, 0}};
+        const int ready = ::poll(fds, g_giveUpFd >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) return errno;
+        // A device that failed says why at the next write.
+        if (ready > 0 && fds[0].revents != 0) return 0;
+        if (ready > 0 && fds[1].revents != 0) {
+            // The signals it tells of are counted: an old one is passed over.
+            char bytes[64];
+            while (::read(g_giveUpFd, bytes, sizeof bytes) > 0) {
+            }
+        }
+    }
+}
+
+// Writes all of it, resuming after a partial write or a signal; a device that
+// takes no more for now is waited for as wait says.
+template <class WriteSome, class Wait>
+int WriteAll(std::string_view text, WriteSome&& writeSome, Wait&& wait)
 {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t written = writeSome(text.data() + done, text.size() - done, done);
         if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const int error = wait()) return error;
+            continue;
+        }
         if (written < 0) return errno;
         done += static_cast<std::size_t>(written);
     }
@@ -38,50 +72,20 @@ FileError WrongKind(const std::filesystem::path& path, mode_t mode)
     return NotAFile(path, english, german);
 }
 
-// Opens path, following a symbolic link at its end only as the kernel's
-// protected-symlinks rule would, whatever the system sets: in a folder that
-// everyone may write to and only owners may delete from (sticky, like /tmp),
-// only a link of the user's own or of the folder's owner. Another user could
-// plant one there that points at a file of ours. foreign tells that refusal.
-int OpenWithoutForeignLink(const std::filesystem::path& path, int flags, bool& foreign)
-{
-    foreign = false;
-    const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") return ::open(path.c_str(), flags, kFileMode);
-    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
-    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    // The open of the whole path then tells what is wrong with the folder.
-    if (folder < 0) return ::open(path.c_str(), flags, kFileMode);
-    struct stat owner {};
-    const bool shared = ::fstat(folder, &owner) == 0 && (owner.st_mode & S_ISVTX) && (owner.st_mode & S_IWOTH);
-    int fd = ::openat(folder, name.c_str(), flags | (shared ? O_NOFOLLOW : 0), kFileMode);
-    int openError = errno;
-    // A link met with O_NOFOLLOW fails with ELOOP, or with O_CREAT on some kernels EACCES.
-    struct stat link {};
-    if (fd < 0 && shared && (openError == ELOOP || openError == EACCES)
-        && ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
-        // Only its owner or the folder's can replace the link: what is checked here is what is opened.
-        foreign = link.st_uid != ::geteuid() && link.st_uid != owner.st_uid;
-        if (!foreign) fd = ::openat(folder, name.c_str(), flags, kFileMode);
-        openError = errno;
-    }
-    ::close(folder);
-    errno = openError;
-    return fd;
-}
-
 }  // namespace
 
 std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& path, FileError& error)
 {
     // O_NONBLOCK: a named pipe without a reader fails at once (ENXIO) instead of waiting.
-    bool foreign = false;
-    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, foreign);
+    OpenRefusal refusal;
+    const int fd = OpenWithoutForeignLink(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                          kFileMode, refusal);
     if (fd < 0) {
         const int openError = errno;
         struct stat status {};
         const bool named = ::stat(path.c_str(), &status) == 0;
-        error = foreign ? ForeignLink(path)
+        error = !refusal.foreignLink.empty() ? ForeignLink(refusal.foreignLink)
+              : refusal.device ? HarmfulDevice(path)
               : named && openError == ENXIO ? WrongKind(path, status.st_mode) : CannotCreate(path, openError);
         return nullptr;
     }
@@ -90,6 +94,12 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
     if (!failure && !S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) {
         ::close(fd);
         error = WrongKind(path, status.st_mode);
+        return nullptr;
+    }
+    // What was opened is what counts, should the name have changed since it was looked at.
+    if (!failure && S_ISCHR(status.st_mode) && !HarmlessDevice(status.st_rdev)) {
+        ::close(fd);
+        error = HarmfulDevice(path);
         return nullptr;
     }
     const bool regular = !failure && S_ISREG(status.st_mode);
@@ -103,8 +113,9 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
         return nullptr;
     }
     if (!failure && regular && ::ftruncate(fd, 0) < 0) failure = errno;
-    // Writes may wait for the device again: a trace on a terminal loses nothing.
-    if (!failure && ::fcntl(fd, F_SETFL, O_APPEND) < 0) failure = errno;
+    // A device stays non-blocking: a write that waits for it (a terminal that
+    // nobody reads) loses nothing, yet gives up when the run is being ended.
+    if (!failure && ::fcntl(fd, F_SETFL, O_APPEND | (regular ? 0 : O_NONBLOCK)) < 0) failure = errno;
     if (failure) {
         ::close(fd);
         error = CannotCreate(path, failure);
@@ -129,9 +140,10 @@ FileError COutputFile::Failed(const char* call, int error) const { return Cannot
 
 FileError COutputFile::Append(std::string_view text)
 {
-    const int error = WriteAll(text, [this](const char* data, std::size_t size, std::size_t) {
-        return ::write(m_nFd, data, size);
-    });
+    const int since = SignalCount();
+    const int error = WriteAll(
+        text, [this](const char* data, std::size_t size, std::size_t) { return ::write(m_nFd, data, size); },
+        [this, since] { return WaitToWrite(m_nFd, since); });
     return error ? Failed("write", error) : FileError{};
 }
 
@@ -144,9 +156,13 @@ FileError COutputFile::Overwrite(std::uint64_t offset, std::string_view text)
     }
     // Linux appends every pwrite to a file opened for appending, whatever the offset.
     if (::fcntl(m_nFd, F_SETFL, 0) < 0) return Failed("fcntl", errno);
-    const int error = WriteAll(text, [this, offset](const char* data, std::size_t size, std::size_t done) {
-        return ::pwrite(m_nFd, data, size, static_cast<off_t>(offset + done));
-    });
+    // A regular file never has to be waited for.
+    const int error = WriteAll(
+        text,
+        [this, offset](const char* data, std::size_t size, std::size_t done) {
+            return ::pwrite(m_nFd, data, size, static_cast<off_t>(offset + done));
+        },
+        [] { return EAGAIN; });
     if (::fcntl(m_nFd, F_SETFL, O_APPEND) < 0 && !error) return Failed("fcntl", errno);
     return error ? Failed("pwrite", error) : FileError{};
 }
@@ -158,6 +174,39 @@ FileError COutputFile::Close()
     m_nFd = -1;
     // Linux releases the descriptor even when close fails: no second try.
     return ::close(fd) < 0 ? Failed("close", errno) : FileError{};
+}
+
+void GiveUpWaitingOn(int fd, int (*signalCount)())
+{
+    g_giveUpFd = fd;
+    g_signalCount = signalCount;
+}
+
+std::unique_ptr<CReplaceLock> CReplaceLock::Take(const std::filesystem::path& path, FileError& error)
+{
+    // O_NONBLOCK: no wait for a reader, should the name turn into a named pipe.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) < 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+        const int lockError = errno;
+        ::close(fd);
+        // Any other failure of the lock leaves the rename as safe as it ever was.
+        if (lockError == EWOULDBLOCK) {
+            error = InUse(path, lockError);
+            return nullptr;
+        }
+        fd = -1;
+    }
+    return std::unique_ptr<CReplaceLock>(new CReplaceLock(fd));
+}
+
+CReplaceLock::~CReplaceLock()
+{
+    if (m_nFd >= 0) ::close(m_nFd);
 }
 
 bool COutputFile::Is(const std::filesystem::path& path) const

@@ -19,6 +19,10 @@ struct FileError {
 
 // The path as the user typed it: UTF-8 on every system.
 std::string DisplayPath(const std::filesystem::path& path);
+// The same for a terminal's line: a name with a line break or another control
+// character is quoted, with each such character escaped ("a\nb"), so that
+// the line stays one line.
+std::string TerminalPath(const std::filesystem::path& path);
 
 FileError CannotCreate(const std::filesystem::path& path, int error);
 // A write, seek or close (`call`) that failed with `error`.
@@ -27,6 +31,8 @@ FileError CannotWrite(const char* call, const std::filesystem::path& path, int e
 FileError InUse(const std::filesystem::path& path, int error);
 // A symbolic link of another user in a folder that everyone may write to.
 FileError ForeignLink(const std::filesystem::path& path);
+// A device that text could harm (/dev/port): not opened.
+FileError HarmfulDevice(const std::filesystem::path& path);
 // Neither a regular file nor a character device: `english` and `german` say what it is.
 FileError NotAFile(const std::filesystem::path& path, const char* english, const char* german);
 
@@ -41,6 +47,8 @@ std::string CannotWriteFile(const std::string& path, const std::string& reason);
 std::string NotAFile(const std::string& path, const std::string& kind);
 // Another program writes the file (it holds its lock); it is left as it is.
 std::string FileInUse(const std::string& path);
+// A device on which text could act: not written.
+std::string HarmfulDevice(const std::string& path);
 // A symbolic link of another user in a folder that everyone may write to: not followed.
 std::string ForeignLink(const std::string& path, const std::string& folder);
 // A recording is not saved onto the trace that this run writes.

@@ -175,7 +175,11 @@ std::unique_ptr<CRecordingFile> CRecordingFile::Create(const std::filesystem::pa
     for (const std::string& note : recording->m_text.Notes(CRecordingText::Ending::Open)) {
         recording->m_noteOffsets.push_back(header.find(note));
     }
-    if ((error = recording->m_pFile->Append(header))) return nullptr;
+    if ((error = recording->m_pFile->Append(header))) {
+        // The part of the header that went in says so, where it holds the notes.
+        recording->EndNotes(CRecordingText::Ending::CutShort);
+        return nullptr;
+    }
     return recording;
 }
 

@@ -2,8 +2,10 @@
 // write, the lines go low, the trace keeps what went out and is closed, and
 // the process ends with 128 + the signal.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +23,10 @@
 
 #include "app/AppContext.h"
 #include "jog/AxisJogger.h"
+#include "jog/PortOutput.h"
 #include "platform/port/PortRouter.h"
 #include "platform/process/EndSignals.h"
+#include "platform/scope/OutputFile.h"
 #include "platform/scope/Trace.h"
 #include "tests/support/FakeKernel.h"
 #include "tests/support/FakeProcTree.h"
@@ -135,6 +142,30 @@ TEST(EndRun, ASignalInALongTrainLeavesTheLinesLowAndTheTrainInTheClosedTrace)
     }
 }
 
+// A port lost part-way through a train that a signal then ends: the steps
+// counted are those that reached the port, not those the simulation took after.
+TEST(EndRun, ATrainThatLostItsPortCountsTheStepsUpToTheLoss)
+{
+    TempFolder folder;
+    const std::filesystem::path trace = folder.Path() / "trace.vcd";
+    FakeProcTree proc;
+    proc.AddParport(0, "888\t1912\n");
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    fake::ResetKernel({.writeError = EIO, .goodWrites = 101});
+    {
+        app::CAppContext context(port::Router());
+        context.SetTrace(std::make_unique<scope::CTrace>(trace, port::Router()));
+        context.OnTrainCut([&context](const TrainOutcome& train) { context.EndRun("SIGTERM", &train); });
+        // The train as the engine writes it, cut by the signal after 300 of its 800 writes.
+        context.BeforeTrain({kLpt1, 800, 0});
+        for (int write = 0; write < 300; ++write) WritePortByte(kLpt1, write % 2 ? 0x00 : 0x02);
+        context.AfterTrain({kLpt1, 300, TrainEnd::Cut});
+    }
+    const std::string text = Contents(trace);
+    EXPECT_NE(text.find("SIGTERM ended the run during a train: 51 of 400 steps went out"), std::string::npos)
+        << text.substr(0, 1000);
+}
+
 // Outside a train the program ends at once, its trace closed.
 TEST(EndRun, TheProgramEndsOnASignalBetweenTrainsWithItsTraceClosed)
 {
@@ -198,6 +229,212 @@ TEST(EndRun, TrainsQueuedBehindALongOneAreAllInTheTrace)
     std::istringstream body(text.substr(text.find("$enddefinitions")));
     for (std::string line; std::getline(body, line);) rises += line == "1" + id;
     EXPECT_EQ(rises, 301u * 400u);
+}
+
+// Whether child has not ended yet; it is left to be waited for.
+bool Running(pid_t child)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Whether pid ignores signal, as /proc tells it ("SigIgn:\t0000000000000001" for SIGHUP).
+bool Ignores(pid_t pid, int signal)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// The process's state letter in /proc ('S' while it sleeps in a call).
+char State(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// A trace on a terminal that nobody reads makes its writes wait: a signal
+// still ends the run, the lines low, instead of waiting with them.
+TEST(EndRun, ASignalEndsTheRunWhileTheTraceWaitsForATerminalNobodyReads)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    int lines[2];
+    ASSERT_EQ(pipe(lines), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(lines[0]);
+        FakeProcTree proc;
+        port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+        app::CAppContext context(port::Router());
+        if (process::CatchEndSignals() < 0) _exit(90);
+        scope::GiveUpWaitingOn(process::EndSignalAlarm(), process::EndSignalCount);
+        context.SetTrace(std::make_unique<scope::CTrace>(terminal, port::Router()));
+        if (!context.Trace()->Active()) _exit(93);
+        CAxisJogger jogger;
+        jogger.SelectPort(0);
+        jogger.SetLoopCount(0);
+        // Trains back to back, as clicks queued behind each other; the event loop would see the signal after each.
+        while (!process::EndSignal()) {
+            context.BeforeTrain({kLpt1, 800, 0});
+            const int writes = jogger.Jog(JogAxis::Z, JogDirection::Minus);
+            context.AfterTrain({kLpt1, writes, TrainEnd::Complete});
+        }
+        context.EndRun(process::SignalName(process::EndSignal()));
+        const char low = port::Router().Record(kLpt1)->Decoder().Lines() == 0 ? '0' : '1';
+        (void)!write(lines[1], &low, 1);
+        _exit(128 + process::EndSignal());
+    }
+    close(lines[1]);
+    // Once the terminal holds no more, the trains stop and the child sleeps in the trace's write.
+    while (State(child) != 'S' && Running(child)) usleep(1000);
+    kill(child, SIGTERM);
+    EXPECT_EQ(ExitStatus(child), 128 + SIGTERM);
+    char low = 0;
+    EXPECT_EQ(read(lines[0], &low, 1), 1);
+    EXPECT_EQ(low, '0') << "the lines went low";
+    close(lines[0]);
+    close(master);
+}
+
+// How the program is started: the parts of argv before the program's own,
+// and what the child does to itself before it becomes the program.
+struct Start {
+    const char* name;
+    std::vector<std::string> before;   // "nohup", "prlimit --fsize=300"
+    int ignored = 0;                   // a signal the starter ignores, as a shell's background job does SIGINT
+    std::vector<int> signals;          // sent once the trace is there, in order
+    int exitStatus = 0;
+    bool stderrClosed = false;         // stderr a pipe whose reader is gone
+    std::string stderrHas;             // what the terminal is told
+};
+
+// Runs the program on the offscreen platform with a simulated port and a trace.
+pid_t StartProgram(const Start& start, const std::filesystem::path& trace, int errorOut)
+{
+    const pid_t child = fork();
+    if (child != 0) return child;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("ACHSPROBE_PORT", "sim", 1);
+    setenv("ACHSPROBE_TRACE", trace.c_str(), 1);
+    // A setting that is told at once: the first message, before the trace begins.
+    setenv("ACHSPROBE_LPT2", "nowhere", 1);
+    if (start.ignored) signal(start.ignored, SIG_IGN);
+    dup2(errorOut, STDERR_FILENO);
+    std::vector<std::string> words;
+    for (const std::string& part : start.before) {
+        std::istringstream in(part);
+        for (std::string word; in >> word;) words.push_back(word);
+    }
+    words.push_back(ACHSPROBE_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(92);
+}
+
+// The conventions a process lives by: a signal ignored at start stays
+// ignored (nohup, a background job), and a limit or a closed pipe fails a
+// write as a full disk does, with a message, instead of ending the process.
+TEST(EndRun, TheProgramKeepsTheConventionsOfAProcess)
+{
+    const Start kStarts[] = {
+        {"nohup: SIGHUP ignored, SIGTERM ends", {"nohup"}, 0, {SIGHUP, SIGTERM}, 128 + SIGTERM, false, ""},
+        {"a background job: SIGINT ignored", {}, SIGINT, {SIGINT, SIGTERM}, 128 + SIGTERM, false, ""},
+        {"the trace meets the file size limit", {"prlimit --fsize=300"}, 0, {SIGTERM}, 128 + SIGTERM, false,
+         ": File too large; the rest of the run is not traced."},
+        {"stderr's reader is gone", {}, 0, {SIGTERM}, 128 + SIGTERM, true, ""},
+    };
+    for (const Start& start : kStarts) {
+        SCOPED_TRACE(start.name);
+        TempFolder folder;
+        const std::filesystem::path trace = folder.Path() / "trace.vcd";
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        if (start.stderrClosed) close(errors[0]);
+        const pid_t child = StartProgram(start, trace, errors[1]);
+        ASSERT_GE(child, 0);
+        close(errors[1]);
+        // The trace begins once the signals are caught and the event loop is about to run.
+        while (!std::filesystem::exists(trace) && Running(child)) usleep(10'000);
+        if (start.signals.size() > 1) {
+            EXPECT_TRUE(Ignores(child, start.signals.front())) << "ignored at start, it stays ignored";
+        }
+        for (const int signal : start.signals) kill(child, signal);
+        EXPECT_EQ(ExitStatus(child), start.exitStatus);
+        if (start.stderrClosed) continue;
+        std::string told;
+        char buffer[4096];
+        for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(got));
+        close(errors[0]);
+        if (!start.stderrHas.empty()) {
+            EXPECT_NE(told.find(start.stderrHas), std::string::npos) << told;
+            EXPECT_NE(Contents(trace).find("lpt1: cut short by a failed write to this file"), std::string::npos)
+                << "the header claims no more than it has: " << Contents(trace);
+            continue;
+        }
+        const std::string text = Contents(trace);
+        EXPECT_NE(text.find("lpt1: no write missing"), std::string::npos) << text.substr(0, 1000);
+        EXPECT_EQ(text.find("not closed"), std::string::npos);
+    }
+}
+
+// An X server that goes away ends the program from inside Qt, with exit
+// status 1 and no signal: the run still ends well, its trace closed.
+TEST(EndRun, TheTraceIsClosedWhenTheXServerGoesAway)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
+              static_cast<char*>(nullptr));
+        _exit(92);
+    }
+    close(ready[1]);
+    std::string display;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') display += c;
+    close(ready[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb named no display";
+
+    TempFolder folder;
+    const std::filesystem::path trace = folder.Path() / "trace.vcd";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+        // Qt's exit() from inside its event loop leaves Qt's own memory in use:
+        // a sanitized build must not count that as the program's leak.
+        if (const char* options = std::getenv("ASAN_OPTIONS")) {
+            setenv("ASAN_OPTIONS", (std::string(options) + ":detect_leaks=0").c_str(), 1);
+        }
+        setenv("ACHSPROBE_PORT", "sim", 1);
+        setenv("ACHSPROBE_TRACE", trace.c_str(), 1);
+        execl(ACHSPROBE_PROGRAM, ACHSPROBE_PROGRAM, static_cast<char*>(nullptr));
+        _exit(92);
+    }
+    while (!std::filesystem::exists(trace) && Running(child)) usleep(10'000);
+    kill(server, SIGTERM);
+    EXPECT_EQ(ExitStatus(server), 0);
+    EXPECT_EQ(ExitStatus(child), 1) << "Qt's end when the display is gone";
+    const std::string text = Contents(trace);
+    EXPECT_NE(text.find("lpt1: no write missing"), std::string::npos) << text.substr(0, 1000);
+    EXPECT_EQ(text.find("not closed"), std::string::npos);
 }
 
 }  // namespace

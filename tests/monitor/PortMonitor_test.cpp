@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
@@ -587,12 +591,17 @@ TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
     EXPECT_EQ(contents(old), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no file left behind";
 
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                          | std::filesystem::perms::others_read);
     ASSERT_FALSE(monitor::SaveRecording(old, port::Router(), nullptr));
     EXPECT_EQ(contents(old), recording);
+    EXPECT_EQ(std::filesystem::status(old).permissions(), std::filesystem::perms(0444)) << "its rights kept, for root too";
 
     const std::string missing = (folder.Path() / "no-such-folder" / "x.vcd").string();
     error = monitor::SaveRecording(missing, port::Router(), nullptr);
-    // The reason in Qt's own words, which are German since the program loads Qt's German texts.
+    // The reason in Qt's own words, which are German since the program loads Qt's German texts;
+    // the terminal's line in the system's English ones.
+    EXPECT_EQ(error.english, "open " + missing + ": No such file or directory");
     EXPECT_EQ(error.german, "Die Datei „" + missing + "“ lässt sich nicht anlegen "
                             "(Die Datei oder das Verzeichnis konnte nicht gefunden werden).");
     // Renamed over a device, a new file would take the device's place.
@@ -602,6 +611,60 @@ TEST_F(PortMonitorTest, SavedRecordingReplacesTheFileWholeOrNotAtAll)
                                 "gespeichert. Bitte einen anderen Namen wählen.");
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
+}
+
+// A save onto another run's trace would rename a new file over it: that run
+// would go on writing to a file without a name. It is refused, and the trace
+// ends whole in its own file.
+TEST_F(PortMonitorTest, SaveOntoAnotherRunsTraceIsRefusedAndTheTraceEndsWhole)
+{
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "trace.vcd";
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        close(ready[0]);
+        close(release[1]);
+        scope::FileError error;
+        std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
+        const char made = trace ? 'T' : 'F';
+        char ignored = 0;
+        if (write(ready[1], &made, 1) != 1 || read(release[0], &ignored, 1) < 0 || !trace) _exit(1);
+        m_jogger.Jog(JogAxis::X, JogDirection::Plus);
+        _exit(!trace->Append(port::Router()) && !trace->Close() ? 0 : 1);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    ASSERT_EQ(made, 'T');
+    const auto inode = [&file] {
+        struct stat status {};
+        return stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t traced = inode();
+
+    m_jogger.Jog(JogAxis::Y, JogDirection::Minus);
+    const scope::FileError error = monitor::SaveRecording(file, port::Router(), nullptr);
+    EXPECT_EQ(error.english, "flock " + file.string() + ": Resource temporarily unavailable: another program writes "
+                             "this file (a second Achsprobe?); it is left as it is");
+    EXPECT_EQ(error.german, "Die Datei „" + file.string() + "“ wird gerade von einem anderen Programm geschrieben "
+                            "(etwa einem zweiten Achsprobe) und bleibt unverändert. Bitte einen anderen Namen wählen.");
+
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    EXPECT_EQ(inode(), traced) << "the name still holds the other run's trace";
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("$comment lpt1: no write missing "), std::string::npos) << text.substr(0, 600);
+    EXPECT_EQ(text.find("$enddefinitions", text.find("$enddefinitions") + 1), std::string::npos) << "one header";
 }
 
 }  // namespace

@@ -92,8 +92,35 @@ const ChoiceCase kCases[] = {
      "/dev/parport1", 0xd010, fake::PpdevOpened("/dev/parport1"), ""},
     {"ppdev asked for", "ppdev", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Ppdev, "/dev/parport0", 0x378,
      fake::PpdevOpened("/dev/parport0"), ""},
-    {"direct asked for, where the kernel knows the port", "direct", nullptr, nullptr, {kParport0}, {}, 0x378,
-     Backend::Direct, "/dev/parport0", 0x378, fake::DirectOpened("0x378"), ""},
+    {"direct asked for, where the kernel drives the port: written while its claim is ours", "direct", nullptr,
+     nullptr, {kParport0}, {}, 0x378, Backend::Direct, "/dev/parport0", 0x378,
+     Concat(fake::PpdevOpened("/dev/parport0"), fake::DirectOpened("0x378")), ""},
+    {"direct asked for, where another program holds the kernel's port: told, nothing written", "direct", nullptr,
+     nullptr, {kParport0}, {}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     {"open /dev/parport0 O_PATH", "fstat", "open /proc/self/fd/6", "close", "ioctl PPGETMODES", "close"},
+     "LPT 1 wird von einem anderen Programm benutzt (/dev/parport0 ist belegt von „ppdev0“). " + std::string(kInUseRemedy)
+         + kSimulated,
+     nullptr, "ppdev0"},
+    {"direct asked for, where the kernel's claim waits for a holder the list did not show", "direct", nullptr,
+     nullptr, {kParport0}, {.claimBlocks = true}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
+     "LPT 1 wird von einem anderen Programm benutzt (ioctl PPCLAIM /dev/parport0: Device or resource busy). "
+         + std::string(kInUseRemedy) + kSimulated},
+    {"direct asked for without ppdev, the printer driver holding the port: nothing written", "direct", nullptr,
+     nullptr, {kParport0}, {.pathError = ENOENT}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
+     {"open /dev/parport0 O_PATH"},
+     "LPT 1 wird von einem anderen Programm benutzt (/dev/parport0 ist belegt von „lp0“). " + std::string(kInUseRemedy)
+         + kSimulated,
+     nullptr, "lp0"},
+    {"direct asked for without ppdev, the kernel's port free: written, with a warning", "direct", nullptr, nullptr,
+     {kParport0}, {.pathError = ENOENT}, 0x378, Backend::Direct, "/dev/parport0", 0x378,
+     Concat({"open /dev/parport0 O_PATH"}, fake::DirectOpened("0x378")),
+     "LPT 1: Der Kernel betreibt die Schnittstelle an 0x378 als /dev/parport0, Achsprobe kann sie aber nicht für sich "
+     "belegen (open /dev/parport0: No such file or directory). Es schreibt trotzdem direkt, doch der Druckertreiber "
+     "oder ein Programm über ppdev kann dazwischen schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev) "
+     "und /dev/parport0 zugänglich machen (Gruppe „lp“), dann hält Achsprobe die Schnittstelle, solange es läuft; "
+     "oder --port ppdev.",
+     nullptr, "none"},
     {"sim asked for: no call at all", "sim", nullptr, nullptr, {kParport0}, {}, 0x378, Backend::Simulated,
      "/dev/parport0", 0x378, {}, ""},
     {"malformed mode: every port simulated, nothing called", "fast", nullptr, nullptr, {kParport0}, {}, 0x378,

@@ -345,14 +345,28 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
         std::string german;
         bool reader = false;
     };
+    const std::string broken = (m_folder.Path() / "no-such\nfolder" / "x.vcd").string();
     std::vector<Case> cases = {
         {"folder does not exist", missing, "open " + missing + ": No such file or directory",
          "Die Datei „" + missing + "“ lässt sich nicht anlegen (No such file or directory)."},
+        {"a line break in the name: quoted on the terminal's one line", broken,
+         "open \"" + m_folder.Path().string() + "/no-such\\nfolder/x.vcd\": No such file or directory",
+         "Die Datei „" + broken + "“ lässt sich nicht anlegen (No such file or directory)."},
         {"a folder, not a file", folder, "open " + folder + ": Is a directory",
          "Die Datei „" + folder + "“ lässt sich nicht anlegen (Is a directory)."},
         {"a named pipe nobody reads", pipe, pipeEnglish, pipeGerman},
         {"a named pipe with a reader", pipe, pipeEnglish, pipeGerman, true},
     };
+    // A device on which text acts is not even opened. /dev/urandom stands
+    // for /dev/port here: it is refused by the same rule, and text does it no harm.
+    if (std::filesystem::is_character_file("/dev/urandom")) {
+        cases.push_back({"a device other than a terminal or null", "/dev/urandom",
+                         "open /dev/urandom: a device that text could act on (only a file, a terminal, /dev/null, "
+                         "/dev/stdout or /dev/stderr takes a trace); not opened",
+                         "„/dev/urandom“ ist ein Gerät, auf das Text wirken kann: dorthin wird nicht aufgezeichnet. "
+                         "Eine Aufzeichnung nehmen eine Datei, ein Terminal, /dev/null, /dev/stdout und /dev/stderr "
+                         "an. Bitte einen anderen Namen wählen."});
+    }
     // Never create a /dev/full of our own.
     if (std::filesystem::is_character_file("/dev/full")) {
         cases.push_back({"disk full", "/dev/full", "write /dev/full: No space left on device",
@@ -461,43 +475,120 @@ TEST_F(RecordingFileTest, SecondWriterOfATraceIsRefusedAndTheFirstRecordStaysWho
 }
 
 // In a folder like /tmp, where everyone may write, a link that another user
-// planted is not followed onto a file of ours; the user's own link is.
+// planted is not followed onto a file of ours, whether it stands for the
+// file or for a folder on the way, and however the path reaches it; the
+// user's own links are. Whatever fs.protected_symlinks says.
 TEST_F(RecordingFileTest, TraceFollowsNoLinkThatAnotherUserPlantedInASharedFolder)
 {
     if (geteuid() != 0) GTEST_SKIP() << "making a link of another user takes root";
-    const std::filesystem::path shared = m_folder.Path() / "shared";
-    std::filesystem::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    const std::filesystem::path victim = m_folder.Path() / "victim";
+    namespace fs = std::filesystem;
+    const fs::path shared = m_folder.Path() / "shared";
+    const fs::path mine = m_folder.Path() / "mine";
+    const fs::path victims = m_folder.Path() / "victims";
+    const fs::path victim = victims / "passwd";
     const struct {
         const char* name;
+        fs::path trace;                         // the path given
+        std::vector<std::pair<fs::path, fs::path>> links;  // link, target; the first is the case's own
         uid_t linkOwner;
-        bool followed;
+        fs::path foreign;                       // the link refused; empty: followed to victim
     } kCases[] = {
-        {"another user's link", 65534, false},
-        {"the user's own link", 0, true},
+        {"another user's link to the file", shared / "trace.vcd", {{shared / "trace.vcd", victim}}, 65534,
+         shared / "trace.vcd"},
+        {"the user's own link to the file", shared / "trace.vcd", {{shared / "trace.vcd", victim}}, 0, {}},
+        {"another user's link to a folder on the way", shared / "etcdir" / "passwd", {{shared / "etcdir", victims}},
+         65534, shared / "etcdir"},
+        {"the user's own link to a folder on the way", shared / "etcdir" / "passwd", {{shared / "etcdir", victims}}, 0,
+         {}},
+        {"another user's relative link to a folder", shared / "up" / "victims" / "passwd", {{shared / "up", ".."}},
+         65534, shared / "up"},
+        {"a link of the user's own folder to another user's link", mine / "hop" / "passwd",
+         {{shared / "etcdir", victims}, {mine / "hop", shared / "etcdir"}}, 65534, shared / "etcdir"},
+        {"a link of the user's own to another user's link to the file", mine / "trace.vcd",
+         {{shared / "trace.vcd", victim}, {mine / "trace.vcd", "../shared/trace.vcd"}}, 65534, shared / "trace.vcd"},
     };
     for (const auto& item : kCases) {
         SCOPED_TRACE(item.name);
+        for (const fs::path& folder : {shared, mine, victims}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
         std::ofstream(victim) << "keep";
-        const std::filesystem::path link = shared / "trace.vcd";
-        std::filesystem::remove(link);
-        std::filesystem::create_symlink(victim, link);
-        ASSERT_EQ(lchown(link.c_str(), item.linkOwner, item.linkOwner), 0);
+        for (const auto& [link, target] : item.links) {
+            fs::create_symlink(target, link);
+            const uid_t owner = link.parent_path() == shared ? item.linkOwner : 0;
+            ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+        }
         scope::FileError error;
-        std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(link, error);
-        EXPECT_EQ(trace != nullptr, item.followed) << error.english;
-        if (item.followed) {
+        std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(item.trace, error);
+        EXPECT_EQ(trace != nullptr, item.foreign.empty()) << error.english;
+        if (item.foreign.empty()) {
             EXPECT_NE(Contents(victim).find("$enddefinitions"), std::string::npos);
             continue;
         }
         EXPECT_EQ(Contents(victim), "keep");
-        EXPECT_EQ(error.english, "open " + link.string() + ": a symbolic link of another user in " + shared.string()
-                                     + ", a folder that everyone may write to; not followed");
-        EXPECT_EQ(error.german, "„" + link.string() + "“ ist ein symbolischer Link eines anderen Benutzers in „"
-                                    + shared.string() + "“, einem Ordner, in den jeder schreiben darf: Ihm wird nicht "
-                                    "gefolgt, dorthin wird nicht geschrieben. Bitte einen anderen Namen wählen.");
+        EXPECT_EQ(error.english, "open " + item.foreign.string() + ": a symbolic link of another user in "
+                                     + shared.string() + ", a folder that everyone may write to; not followed");
+        EXPECT_EQ(error.german, "„" + item.foreign.string() + "“ ist ein symbolischer Link eines anderen Benutzers "
+                                    "in „" + shared.string() + "“, einem Ordner, in den jeder schreiben darf: Ihm wird "
+                                    "nicht gefolgt, dorthin wird nicht geschrieben. Bitte einen anderen Namen wählen.");
     }
+}
+
+// The walk that checks every link still reaches what the kernel would:
+// a terminal or pipe behind /dev/stdout, a relative path, a folder's "..",
+// and it says what is wrong with a path as the kernel says it.
+TEST_F(RecordingFileTest, TraceReachesWhatEveryPathNamesAndTellsWhyNot)
+{
+    namespace fs = std::filesystem;
+    const fs::path sub = m_folder.Path() / "sub";
+    fs::create_directory(sub);
+    fs::create_symlink("sub", m_folder.Path() / "own");
+    const fs::path plain = m_folder.Path() / "plain";
+    std::ofstream(plain) << "x";
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
+    fs::current_path(m_folder.Path());
+    const struct {
+        const char* name;
+        fs::path path;
+        std::string english;  // empty: made
+    } kCases[] = {
+        {"relative, through the user's own link", "own/a.vcd", ""},
+        {"with .. and .", "sub/../sub/./b.vcd", ""},
+        {"a file on the way", "plain/c.vcd", "open plain/c.vcd: Not a directory"},
+        {"a missing folder", "none/d.vcd", "open none/d.vcd: No such file or directory"},
+        {"a folder", "sub/", "open sub/: Is a directory"},
+        {"/dev/null", "/dev/null", ""},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.name);
+        scope::FileError error;
+        const bool made = scope::CRecordingFile::Create(item.path, error) != nullptr;
+        EXPECT_EQ(made, item.english.empty()) << error.english;
+        EXPECT_EQ(error.english, item.english);
+    }
+    // /dev/stdout leads through proc's links, which name no path, to the descriptor's file.
+    const fs::path out = m_folder.Path() / "out.vcd";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(2);
+        fs::remove(out);  // a file without a name, as a shell's redirect can leave
+        scope::FileError error;
+        const auto trace = scope::CRecordingFile::Create("/dev/stdout", error);
+        const int fd2 = open(("/proc/self/fd/" + std::to_string(STDOUT_FILENO)).c_str(), O_RDONLY);
+        char head[64] = {};
+        const bool header = fd2 >= 0 && pread(fd2, head, sizeof head - 1, 0) > 0 && std::string(head).find('$') == 0;
+        _exit(trace && header ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -97,17 +97,20 @@ ppdev_case() {
 run_case ppdev-auto ppdev_case
 run_case ppdev-option ppdev_case --port ppdev
 
-# Direct I/O asked for, beside the kernel's driver.
+# Direct I/O asked for, beside the kernel's driver: written while the
+# program holds the kernel's claim on each port, so nobody writes in between.
 direct_case() {
   start_program 0 --port direct || return 1
   jog_both || return 1
-  [ "$(holder parport1)" = none ] || pc_fail "$case: parport1 is held by '$(holder parport1)'"
+  [ "$(holder parport1)" = ppdev1 ] || pc_fail "$case: parport1 (0x378) is held by '$(holder parport1)'"
+  [ "$(holder parport0)" = ppdev0 ] || pc_fail "$case: parport0 (0x278) is held by '$(holder parport0)'"
   end_program
 }
 run_case direct-option direct_case
 
 # LPT 1 held by another process: the program must not wait for it. It tells
-# that the port is busy and simulates it; nothing it jogs reaches the port.
+# that the port is busy and simulates it; nothing it jogs reaches the port,
+# whether it asks for ppdev or for direct I/O ($second_port).
 busy_case() {
   # The holder shows no window: it only keeps the ports claimed.
   QT_QPA_PLATFORM=offscreen "$program" --port ppdev >/tmp/holder.log 2>&1 &
@@ -123,7 +126,7 @@ busy_beside_holder() {
   [ "$(holder parport1)" = ppdev1 ] || { pc_fail "$case: the first program did not claim parport1"; return 1; }
   # Its dialog comes up in seconds once the port is told; waiting for it
   # longer only stops a hang.
-  wait_seconds=120 start_program 1 --port ppdev || {
+  wait_seconds=120 start_program 1 --port "$second_port" || {
     echo "$case: the program waits in the kernel at: $(cat "/proc/$app/wchan" 2>/dev/null)" >&2
     return 1
   }
@@ -131,7 +134,12 @@ busy_beside_holder() {
   pc_wait_trace "$trace" lpt1_x_step 800 || return 1
   end_program
 }
+second_port=ppdev
 run_case busy busy_case
+# The same with direct I/O asked for: behind another program's claim the
+# port is told and simulated too, never written.
+second_port=direct
+run_case busy-direct busy_case
 
 # ppdev unloaded: the kernel still lists the ports, but /dev/parportN is
 # gone. Told at start, and simulated: nothing reaches the port.

@@ -55,6 +55,30 @@ std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls
                     texts::CallFailed(target.name, target.device, failure.call));
 }
 
+// A port the kernel drives is written directly only while the kernel's claim
+// on it is ours: then neither its printer driver nor a program through ppdev
+// writes in between, and a holder keeps what it holds. Where the claim cannot
+// be asked for (no ppdev), a port nobody holds now is written with a warning.
+// The refusal, or nullptr with claim set where it was taken.
+std::unique_ptr<CPortSlot> ClaimForDirect(const PortTarget& target, const KernelParport& known,
+                                          const SystemCalls& calls, const std::filesystem::path& procRoot,
+                                          std::unique_ptr<CHardwarePort>& claim)
+{
+    const std::string device = known.Device();
+    OpenFailure failure;
+    claim = CPpdevPort::Open(device, calls, procRoot, failure);
+    if (claim) return nullptr;
+    if (failure.holder.empty()) failure.holder = PortHolder(procRoot, known.number).value_or("");
+    if (failure.call.call == SystemCall::Claim || !failure.holder.empty()) {
+        const std::string how = failure.holder.empty() ? DescribeFailure(failure.call, device)
+                                                       : texts::HeldBy(device, failure.holder);
+        return Simulate(target, texts::InUseShort(how),
+                        texts::InUse(target.name, how, device, texts::Holders::ProgramsAndPrinters));
+    }
+    Report(texts::DirectUnclaimed(target.name, *target.base, device, DescribeFailure(failure.call, device)));
+    return nullptr;
+}
+
 std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode,
                                       const std::filesystem::path& procRoot)
 {
@@ -70,8 +94,12 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     if (const std::optional<std::string> refusal = WhyNotDirect(*target.base, procRoot)) {
         return Simulate(target, *refusal, texts::DirectRefused(target.name, *target.base, *refusal, target.variable));
     }
+    std::unique_ptr<CHardwarePort> kernelClaim;
+    if (const std::optional<KernelParport> known = FindKernelParport(procRoot, *target.base)) {
+        if (auto refusal = ClaimForDirect(target, *known, calls, procRoot, kernelClaim)) return refusal;
+    }
     OpenFailure failure;
-    if (auto port = CDirectPort::Open(*target.base, calls, failure)) {
+    if (auto port = CDirectPort::Open(*target.base, calls, failure, std::move(kernelClaim))) {
         if (!port->LockFallback().empty()) {
             Report(texts::LockElsewhere(target.name, *target.base, kLockFolders[0], port->LockFallback(),
                                         port->LockFile()));

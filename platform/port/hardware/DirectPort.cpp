@@ -61,7 +61,8 @@ int TakeLock(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure,
 
 }  // namespace
 
-std::unique_ptr<CDirectPort> CDirectPort::Open(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure)
+std::unique_ptr<CDirectPort> CDirectPort::Open(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure,
+                                               std::unique_ptr<CHardwarePort> kernelClaim)
 {
     std::string file;
     std::string fallback;
@@ -72,16 +73,18 @@ std::unique_ptr<CDirectPort> CDirectPort::Open(std::uint16_t base, const SystemC
         calls.close(lock);
         return nullptr;
     }
-    return std::unique_ptr<CDirectPort>(new CDirectPort(base, calls, lock, std::move(file), std::move(fallback)));
+    return std::unique_ptr<CDirectPort>(new CDirectPort(base, calls, lock, std::move(file), std::move(fallback),
+                                                       std::move(kernelClaim)));
 }
 
 CDirectPort::CDirectPort(std::uint16_t base, const SystemCalls& calls, int lock, std::string lockFile,
-                         std::string fallback)
+                         std::string fallback, std::unique_ptr<CHardwarePort> kernelClaim)
     : m_nBase(base)
     , m_calls(calls)
     , m_nLock(lock)
     , m_lockFile(std::move(lockFile))
     , m_lockFallback(std::move(fallback))
+    , m_pKernelClaim(std::move(kernelClaim))
 {
 }
 

@@ -18,7 +18,10 @@ class CDirectPort final : public CHardwarePort {
 public:
     // Takes the address's lock, then asks for the port's registers; on
     // failure says why. A lock that another program holds fails with EWOULDBLOCK.
-    static std::unique_ptr<CDirectPort> Open(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure);
+    // kernelClaim, where the kernel drives the port, is its claim through
+    // ppdev, held as long as the port is open.
+    static std::unique_ptr<CDirectPort> Open(std::uint16_t base, const SystemCalls& calls, OpenFailure& failure,
+                                             std::unique_ptr<CHardwarePort> kernelClaim = {});
 
     ~CDirectPort() override;
     CDirectPort(const CDirectPort&) = delete;
@@ -35,13 +38,15 @@ public:
     const std::string& LockFallback() const { return m_lockFallback; }
 
 private:
-    CDirectPort(std::uint16_t base, const SystemCalls& calls, int lock, std::string lockFile, std::string fallback);
+    CDirectPort(std::uint16_t base, const SystemCalls& calls, int lock, std::string lockFile, std::string fallback,
+                std::unique_ptr<CHardwarePort> kernelClaim);
 
     std::uint16_t m_nBase;
     SystemCalls m_calls;
     int m_nLock;
     std::string m_lockFile;
     std::string m_lockFallback;
+    std::unique_ptr<CHardwarePort> m_pKernelClaim;
 };
 
 }  // namespace port

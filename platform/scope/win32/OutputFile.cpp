@@ -127,4 +127,12 @@ bool COutputFile::Is(const std::filesystem::path& path) const
     return same;
 }
 
+// Windows does not rename over a file that a trace holds open: nothing to hold.
+std::unique_ptr<CReplaceLock> CReplaceLock::Take(const std::filesystem::path&, FileError&)
+{
+    return std::unique_ptr<CReplaceLock>(new CReplaceLock(-1));
+}
+
+CReplaceLock::~CReplaceLock() = default;
+
 }  // namespace scope

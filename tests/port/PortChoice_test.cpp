@@ -104,7 +104,7 @@ const ChoiceCase kCases[] = {
     {"direct asked for, where the kernel's claim waits for a holder the list did not show", "direct", nullptr,
      nullptr, {kParport0}, {.claimBlocks = true}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
      Concat(fake::PpdevOpened("/dev/parport0"), {"close"}),
-     "LPT 1 wird von einem anderen Programm benutzt (ioctl PPCLAIM /dev/parport0: Device or resource busy). "
+     "LPT 1 wird von einem anderen Programm benutzt (belegt: ioctl PPCLAIM /dev/parport0, EBUSY). "
          + std::string(kInUseRemedy) + kSimulated},
     {"direct asked for without ppdev, the printer driver holding the port: nothing written", "direct", nullptr,
      nullptr, {kParport0}, {.pathError = ENOENT}, 0x378, Backend::Simulated, "/dev/parport0", 0x378,
@@ -116,7 +116,7 @@ const ChoiceCase kCases[] = {
      {kParport0}, {.pathError = ENOENT}, 0x378, Backend::Direct, "/dev/parport0", 0x378,
      Concat({"open /dev/parport0 O_PATH"}, fake::DirectOpened("0x378")),
      "LPT 1: Der Kernel betreibt die Schnittstelle an 0x378 als /dev/parport0, Achsprobe kann sie aber nicht für sich "
-     "belegen (open /dev/parport0: No such file or directory). Es schreibt trotzdem direkt, doch der Druckertreiber "
+     "belegen (nicht vorhanden: open /dev/parport0, ENOENT). Es schreibt trotzdem direkt, doch der Druckertreiber "
      "oder ein Programm über ppdev kann dazwischen schreiben. Abhilfe: den Treiber ppdev laden (sudo modprobe ppdev) "
      "und /dev/parport0 zugänglich machen (Gruppe „lp“), dann hält Achsprobe die Schnittstelle, solange es läuft; "
      "oder --port ppdev.",

@@ -115,27 +115,24 @@ session=1
 # The session's desktop up before the program: Wine starts its desktop
 # process with a session's first window and gives that window 10 s for it;
 # an emulated CPU may take longer, and the window then cannot be made ("The
-# explorer process failed to start"). Wine's Notepad, shown and ended, brings
-# the desktop up; it is tried again while it fails that way.
+# explorer process failed to start"). Wine's Notepad is started until its
+# window shows, and kept until the program's dialog shows: a desktop whose
+# last program ends is closed, and the next one waits for it anew.
 notepad_shown() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ] || ! kill -0 "$1" 2>/dev/null; }
+notepad=''
 desktop_up() {
-  local pid
   # By its path, so that it runs in the process started here.
   WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\notepad.exe' >"$work/notepad.log" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-  wait_until 600 notepad_shown "$pid" || true
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
-    return 0
-  fi
-  wait "$pid" 2>/dev/null || true
+  notepad=$!
+  pids+=("$notepad")
+  wait_until 600 notepad_shown "$notepad" || true
+  kill -0 "$notepad" 2>/dev/null && return 0
+  wait "$notepad" 2>/dev/null || true
   return 1
 }
 tries=1
 until desktop_up; do
-  [ "$tries" -lt 5 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$work/notepad.log")"
+  [ "$tries" -lt 10 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$work/notepad.log")"
   tries=$((tries + 1))
 done
 
@@ -156,6 +153,9 @@ ended_fail() {
 }
 
 wait_windows '^Achsprobe$' 1 600
+# The program holds the desktop now.
+kill "$notepad" 2>/dev/null || true
+wait "$notepad" 2>/dev/null || true
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 if [ -n "${ACHSPROBE_E2E_SCREENSHOT:-}" ]; then

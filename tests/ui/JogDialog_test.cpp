@@ -372,6 +372,15 @@ TEST_F(JogDialogTest, EndeEscapeAndCloseEndTheDialogWithoutReadingTheField)
 
 TEST_F(JogDialogTest, F1AsksTheHelpViewerForTheDialogsTopic)
 {
+    // Only F1 alone is the help key.
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE(modifier);
+        testsupport::ModalWatcher watcher(Window());
+        PressKey(Qt::Key_F1, modifier);
+        testsupport::Settle();
+        EXPECT_TRUE(helpRequests.empty());
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
     PressKey(Qt::Key_F1);
     ASSERT_EQ(helpRequests.size(), 1u);
     const std::string exe = QCoreApplication::applicationFilePath().toStdString();

@@ -104,10 +104,11 @@ trap cleanup EXIT
 } >"$job/command"
 
 # The guest's root is the host's, read-only, with empty folders in memory
-# over these; what lies below one of them comes as a share of its own.
+# over these; what lies below one of them comes as a share of its own (not
+# the folder itself: the guest's own sockets live there).
 in_memory() {
   case $1/ in
-    /tmp/* | /run/* | /root/* | /var/tmp/* | /dev/shm/*) return 0 ;;
+    /tmp/?* | /run/?* | /root/?* | /var/tmp/?* | /dev/shm/?*) return 0 ;;
   esac
   return 1
 }

@@ -132,7 +132,8 @@ while IFS= read -r line; do
   echo "s$index $mode $dir" >>"$job/shares"
   access=''
   [ "$mode" = ro ] && access=,readonly=on
-  shares+=(-virtfs "local,path=$dir,mount_tag=s$index,security_model=none,multidevs=remap$access")
+  # QEMU reads a comma in an option's value as two.
+  shares+=(-virtfs "local,path=${dir//,/,,},mount_tag=s$index,security_model=none,multidevs=remap$access")
   index=$((index + 1))
 done < <(printf '%s\n' "${listed[@]+"${listed[@]}"}" | LC_ALL=C sort -s -k2 -u)
 

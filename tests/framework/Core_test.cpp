@@ -1,7 +1,6 @@
 // The framework's core against a backend of the test's own: no Qt is linked,
 // so this binary also shows that a second backend needs nothing else.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>

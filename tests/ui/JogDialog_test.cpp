@@ -48,6 +48,15 @@ TEST_F(JogDialogTest, StartsOnLpt1WithTheDefaultCountAndFocusOnEnde)
     EXPECT_FALSE(Window()->windowIcon().isNull());
 }
 
+TEST_F(JogDialogTest, IsLaidOutInDialogUnitsOfItsFont)
+{
+    EXPECT_EQ(QFontInfo(Window()->font()).family(), "DejaVu Sans Condensed");
+    EXPECT_EQ(Window()->size(), QSize(161, 255));
+    // "- X" at 15, 60 and 24 x 14 dialog units, with base units 6 x 13.
+    EXPECT_EQ(Button(IDC_MINUS_X)->geometry(), QRect(23, 98, 36, 23));
+    EXPECT_EQ(Button(IDC_PLUS_Z)->geometry(), QRect(98, 163, 36, 23));
+}
+
 // Minimised, the dialog draws its icon centred, rounded as the original
 // rounds: (161 - 32 + 1) / 2 and (255 - 32 + 1) / 2. The icon is where the
 // window's own painting differs from its painting at normal size.
@@ -79,15 +88,6 @@ TEST_F(JogDialogTest, MinimisedItDrawsItsIconInTheMiddle)
         }
     }
     EXPECT_EQ(drawn, opaque.translated(65, 112));
-}
-
-TEST_F(JogDialogTest, IsLaidOutInDialogUnitsOfItsFont)
-{
-    EXPECT_EQ(QFontInfo(Window()->font()).family(), "DejaVu Sans Condensed");
-    EXPECT_EQ(Window()->size(), QSize(161, 255));
-    // "- X" at 15, 60 and 24 x 14 dialog units, with base units 6 x 13.
-    EXPECT_EQ(Button(IDC_MINUS_X)->geometry(), QRect(23, 98, 36, 23));
-    EXPECT_EQ(Button(IDC_PLUS_Z)->geometry(), QRect(98, 163, 36, 23));
 }
 
 TEST_F(JogDialogTest, ReadsTheLoopCountWhenTheFieldLosesTheFocus)

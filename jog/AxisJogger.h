@@ -37,4 +37,7 @@ private:
 
 // The wait loop itself: one pass a count from `counter` until it is no longer
 // below `limit`, which is read afresh on every pass. Returns where it stopped.
-std::uint32_t CountUpTo(std::uint32_t counter, const volatile std::uint32_t& limit);
+// Never inlined: a pass's time depends on where the loop lies in memory, so
+// the wait after a pulse, the wait after the low write and any caller's own
+// measure run the same instructions at the same address.
+[[gnu::noinline]] std::uint32_t CountUpTo(std::uint32_t counter, const volatile std::uint32_t& limit);

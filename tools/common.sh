@@ -52,21 +52,25 @@ achsprobe_build() {
 }
 
 # Builds the fuzz targets with clang into build-fuzz/ and runs each from its
-# seeds (fuzz/corpus/<target>) for $1 seconds. A crash, a leak, undefined
-# behaviour or a hang fails the run; the input that did it is kept in build-fuzz/.
+# seeds (fuzz/corpus/<target>) and what earlier runs found for $1 seconds.
+# What a run finds goes to $ACHSPROBE_FUZZ_CORPUS/<target> (build-fuzz/corpus
+# by default), so the corpora grow from run to run where that folder is kept.
+# A crash, a leak, undefined behaviour or a hang fails the run; the input that
+# did it is kept in build-fuzz/.
 achsprobe_fuzz() {
-  local seconds=$1 root build seeds target found
+  local seconds=$1 root build seeds target found corpora
   achsprobe_install_missing clang-14 libclang-rt-14-dev
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   build=$root/build-fuzz
+  corpora=${ACHSPROBE_FUZZ_CORPUS:-$build/corpus}
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DACHSPROBE_FUZZ=ON -DACHSPROBE_TESTS=OFF -DACHSPROBE_BENCH=OFF >/dev/null
   cmake --build "$build" -j2 --target fuzz
   for seeds in "$root"/fuzz/corpus/*/; do
     target=$(basename "$seeds")
-    found=$build/corpus/$target   # what the runs found; the seeds stay as committed
+    found=$corpora/$target   # what the runs found; the seeds stay as committed
     mkdir -p "$found"
-    echo "Fuzzing $target for ${seconds} s" >&2
+    echo "Fuzzing $target for ${seconds} s, from $(find "$found" -type f | wc -l) inputs found before" >&2
     if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/$target-" "$found" "$seeds" >"$build/$target.log" 2>&1; then
       tail -n 40 "$build/$target.log" >&2

@@ -88,7 +88,11 @@ linux_part() {
   achsprobe_build achsprobe >/dev/null
   local record=$root/build-pc/linux.ports status=0
   bash "$here/pc.sh" --ports "$record" -- bash "$here/pc/linux.sh" "$ACHSPROBE_BUILT_IN/Achsprobe" || status=$?
-  [ -s "$record" ] || return 1
+  # Not a case began: what pc.sh said above is the reason, not the record.
+  if ! grep -q '^mark case ' "$record" 2>/dev/null; then
+    echo "linux: no case ran in the PC (pc.sh ended with status $status)" >&2
+    return 1
+  fi
   check_record "$record" || status=1
   return "$status"
 }

@@ -13,7 +13,9 @@
 #
 # The command starts in the current folder, with HOME=/root. In the guest,
 # /tmp, /run, /root, /var/tmp and /dev/shm are empty and in memory; the rest
-# of the host is read-only but for each --writable folder. The guest's kernel
+# of the host is read-only but for each --writable folder. The checkout, the
+# current folder and each --writable folder are shares of their own, mounted
+# over those, so they are there wherever they lie. The guest's kernel
 # and initramfs are made once, in build-pc/. Exit status 125: the PC itself
 # failed (QEMU could not start, the guest did not boot, the time-out ran out).
 set -euo pipefail
@@ -86,20 +88,54 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# What the guest runs: the command, in this folder, as bash quotes it.
+# What the guest runs: the command, in this folder, as bash quotes it. A
+# path of this machine that the guest lacks is named, not left to fail later.
 {
-  printf 'cd %q 2>/dev/null || cd /\n' "$PWD"
+  printf 'cd %q || { echo "pc: the current folder %q is not in the guest" >&2; exit 125; }\n' "$PWD" "$PWD"
   echo 'export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb'
+  for arg in "$@"; do
+    case $arg in
+      /*) [ -e "$arg" ] && printf '[ -e %q ] || { echo "pc: %q is on this machine but not in the guest" >&2; exit 125; }\n' "$arg" "$arg" ;;
+    esac
+  done
   printf 'exec'
   printf ' %q' "$@"
   echo
 } >"$job/command"
-shares=()
-: >"$job/writable"
-for index in "${!writable[@]}"; do
-  echo "w$index ${writable[$index]}" >>"$job/writable"
-  shares+=(-virtfs "local,path=${writable[$index]},mount_tag=w$index,security_model=none,multidevs=remap")
+
+# The guest's root is the host's, read-only, with empty folders in memory
+# over these; what lies below one of them comes as a share of its own (not
+# the folder itself: the guest's own sockets live there).
+in_memory() {
+  case $1/ in
+    /tmp/?* | /run/?* | /root/?* | /var/tmp/?* | /dev/shm/?*) return 0 ;;
+  esac
+  return 1
+}
+# Below or at $2?
+under() { [ "$1" = "$2" ] || case $1 in "${2%/}"/*) true ;; *) false ;; esac; }
+# "tag mode path" lines, parents first, for the guest's init.
+listed=()
+for dir in "${writable[@]+"${writable[@]}"}"; do listed+=("rw $dir"); done
+for dir in "$root" "$PWD"; do
+  in_memory "$dir" || continue
+  covered=0
+  for line in "${listed[@]+"${listed[@]}"}"; do under "$dir" "${line#* }" && covered=1; done
+  [ "$covered" = 1 ] || listed+=("ro $dir")
 done
+shares=()
+: >"$job/shares"
+index=0
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  mode=${line%% *} dir=${line#* }
+  echo "s$index $mode $dir" >>"$job/shares"
+  access=''
+  [ "$mode" = ro ] && access=,readonly=on
+  # QEMU reads a comma in an option's value as two.
+  shares+=(-virtfs "local,path=${dir//,/,,},mount_tag=s$index,security_model=none,multidevs=remap$access")
+  index=$((index + 1))
+done < <(printf '%s\n' "${listed[@]+"${listed[@]}"}" | LC_ALL=C sort -s -k2 -u)
 
 # Every register access of every device goes through QEMU's trace; only the
 # parallel ports' and the debug port's are kept, as they come.
@@ -165,6 +201,9 @@ tell_guest() {
 }
 if ! grep -q '^pc: booted$' "$job/markers" 2>/dev/null; then
   tell_guest
+  # The guest's init says on the debug port why it stopped before the command.
+  said=$(grep '^pc: ' "$job/markers" 2>/dev/null | tail -n 1 || true)
+  [ -n "$said" ] && fail "the guest booted, but ${said#pc: }"
   [ "$status" = 124 ] && fail "the guest did not boot within $timeout s"
   fail "QEMU ($accel) could not boot the guest (exit status $status)"
 fi

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # ACHSPROBE_SANITIZE=1 also runs every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. ACHSPROBE_DEB=1 also checks the .deb in a clean Debian 12 root.
+# UndefinedBehaviorSanitizer; CI does so unless ACHSPROBE_SANITIZE=0.
+# ACHSPROBE_DEB=1 also checks the .deb in a clean Debian 12 root.
 # ACHSPROBE_FUZZ=1 also fuzzes every reader of outside input for
-# ACHSPROBE_FUZZ_SECONDS each (20 by default); in CI (CI=true) it runs them
-# for 10 s each unless ACHSPROBE_FUZZ=0. ACHSPROBE_WINDOWS=1 also cross-builds
-# for Windows, runs those tests under Wine and makes and checks the Windows
-# zip; CI does so unless ACHSPROBE_WINDOWS=0.
+# ACHSPROBE_FUZZ_SECONDS each (300, the longer run, by default); in CI
+# (CI=true) it runs them for 60 s each unless ACHSPROBE_FUZZ=0. What the
+# runs find is kept in ACHSPROBE_FUZZ_CORPUS (build-fuzz/corpus) and each
+# run starts from it: keep that folder between CI runs.
+# ACHSPROBE_WINDOWS=1 also cross-builds for Windows, runs those tests under
+# Wine and makes and checks the Windows zip; CI does so unless ACHSPROBE_WINDOWS=0.
 # ACHSPROBE_PC=1 also runs both programs in an emulated PC (tools/pc-tests.sh);
 # CI does so unless ACHSPROBE_PC=0.
 # ACHSPROBE_DEBIAN13=1 also runs this command, Linux part only, in a clean
@@ -24,8 +27,11 @@ achsprobe_build
 # Tests never need a display: widgets run on Qt's offscreen platform.
 ctest --test-dir "$ACHSPROBE_BUILT_IN" -j2 --output-on-failure
 
-# ACHSPROBE_SANITIZE=1: the whole suite again, built with ASan and UBSan.
-if [ "${ACHSPROBE_SANITIZE:-}" = 1 ]; then
+# ACHSPROBE_SANITIZE=1: the whole suite again, built with ASan and UBSan;
+# in CI too, unless ACHSPROBE_SANITIZE=0.
+sanitize=${ACHSPROBE_SANITIZE:-}
+[ -z "$sanitize" ] && [ "${CI:-}" = true ] && sanitize=1
+if [ "$sanitize" = 1 ]; then
   achsprobe_sanitized_tests
 fi
 
@@ -58,10 +64,10 @@ if [ "$pc" = 1 ]; then
 fi
 
 fuzz=${ACHSPROBE_FUZZ:-}
-seconds=${ACHSPROBE_FUZZ_SECONDS:-20}
+seconds=${ACHSPROBE_FUZZ_SECONDS:-300}
 if [ -z "$fuzz" ] && [ "${CI:-}" = true ]; then
   fuzz=1
-  seconds=${ACHSPROBE_FUZZ_SECONDS:-10}
+  seconds=${ACHSPROBE_FUZZ_SECONDS:-60}
 fi
 if [ "$fuzz" = 1 ]; then
   achsprobe_fuzz "$seconds"

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/framework/Backend.h"
-#include "platform/framework/CWinApp.h"
 #include "platform/framework/Help.h"
 #include "platform/framework/WinConstants.h"
 
@@ -26,11 +25,6 @@ int AppState::RunMessageBox(const std::string& caption, const char* text, UINT t
     const OpenDialog* owner = ActiveDialog();
     ModalScope modal;
     return backend->MessageBox(owner ? owner->window : nullptr, caption.c_str(), text, type);
-}
-
-void AddFrameworkSysCommand(UINT id, std::string text, std::function<void()> action)
-{
-    AppState::Get().sysCommands.push_back({id, std::move(text), std::move(action)});
 }
 
 void SetHelpViewer(HelpViewer viewer) { AppState::Get().helpViewer = std::move(viewer); }

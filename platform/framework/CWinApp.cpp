@@ -1,6 +1,7 @@
 #include "platform/framework/CWinApp.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/framework/AppState.h"
 #include "platform/framework/FrameworkTexts.h"
@@ -68,4 +69,9 @@ void CWinApp::WinHelp(unsigned long dwData, UINT nCmd)
 {
     if (!afx::ShowHelp({m_strHelpFilePath, nCmd, dwData}))
         State().RunMessageBox(m_strAppName, afx::text::kHelpFailed, MB_ICONEXCLAMATION | MB_OK);
+}
+
+void afx::AddFrameworkSysCommand(UINT id, std::string text, std::function<void()> action)
+{
+    State().sysCommands.push_back({id, std::move(text), std::move(action)});
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/port/PortConstants.h"
-#include "platform/port/PortTexts.h"
 
 namespace port {
 namespace {
@@ -43,6 +42,15 @@ PortOverride ParseOverride(int index, std::string_view text)
 }
 
 }  // namespace
+
+std::string texts::LptName(int index) { return "LPT " + std::to_string(index + 1); }
+
+std::string texts::HexAddress(std::uint16_t address)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(address));
+    return text;
+}
 
 std::optional<PortMode> ParsePortMode(std::string_view text)
 {

@@ -22,6 +22,13 @@ inline constexpr const char* kTraceVariable = "ACHSPROBE_TRACE";
 inline constexpr std::array<std::uint16_t, 2> kLogicalAddresses = {
     static_cast<std::uint16_t>(lpt::kLpt1Address), static_cast<std::uint16_t>(lpt::kLpt2Address)};
 
+// How every text names a port: "LPT 1", "LPT 2" as the port list shows
+// them, and an address as "0x378".
+namespace texts {
+std::string LptName(int index);
+std::string HexAddress(std::uint16_t address);
+}  // namespace texts
+
 enum class PortMode { Auto, Ppdev, Direct, Simulated };
 
 // Where LPT 1 or LPT 2 really sits, when the user says so: a ppdev device or

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/port/PortSettings.h"
 
 namespace port::texts {
 namespace {
@@ -86,18 +85,6 @@ std::string Remedy(const CallError& failure)
 }
 
 }  // namespace
-
-std::string HexAddress(std::uint16_t address)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(address));
-    return text;
-}
-
-std::string LptName(int index)
-{
-    return "LPT " + std::to_string(index + 1);
-}
 
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure)
 {

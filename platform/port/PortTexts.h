@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/port/PortSettings.h"
 #include "platform/port/choice/KernelParports.h"
 
 #include "platform/port/hardware/CallError.h"
 
 // What the port layer tells the user, in German; one place for every text.
 namespace port::texts {
-
-// "0x378"
-std::string HexAddress(std::uint16_t address);
-
-// "LPT 1", "LPT 2", as the port list shows them.
-std::string LptName(int index);
 
 // A call on the device or address failed; the port is now simulated.
 std::string CallFailed(const std::string& port, const std::string& thing, const CallError& failure);

@@ -1,7 +1,9 @@
 // A run that a signal ends, as a real process: the train stops at its next
 // write, the lines go low, the trace keeps what went out and is closed, and
-// the process ends with 128 + the signal.
+// the process ends with 128 + the signal. Beside it, what the context does
+// in the process itself: the lines at the run's end, the figure after a train.
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,12 +79,11 @@ int ExitStatus(pid_t child)
 
 // A process that runs one long train through the program's context over a
 // ppdev port, tells the parent once three writes went out, and ends as the
-// program does when a signal cuts the train.
-[[noreturn]] void RunLongTrain(const std::filesystem::path& trace, int told)
+// program does when a signal cuts the train. The parent owns the proc tree:
+// the child ends without running destructors.
+[[noreturn]] void RunLongTrain(const std::filesystem::path& procRoot, const std::filesystem::path& trace, int told)
 {
-    FakeProcTree proc;
-    proc.AddParport(0, "888\t1912\n");
-    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), procRoot);
     fake::ResetKernel({.onWrite = [told](std::size_t writes) {
         if (writes == 3) (void)!write(told, "3", 1);
     }});
@@ -107,13 +109,15 @@ TEST(EndRun, ASignalInALongTrainLeavesTheLinesLowAndTheTrainInTheClosedTrace)
         SCOPED_TRACE(process::SignalName(signal));
         TempFolder folder;
         const std::filesystem::path trace = folder.Path() / "trace.vcd";
+        FakeProcTree proc;
+        proc.AddParport(0, "888\t1912\n");
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);
-            RunLongTrain(trace, pipeFds[1]);
+            RunLongTrain(proc.Root(), trace, pipeFds[1]);
         }
         close(pipeFds[1]);
         char told = 0;
@@ -435,6 +439,49 @@ TEST(EndRun, TheTraceIsClosedWhenTheXServerGoesAway)
     const std::string text = Contents(trace);
     EXPECT_NE(text.find("lpt1: no write missing"), std::string::npos) << text.substr(0, 1000);
     EXPECT_EQ(text.find("not closed"), std::string::npos);
+
+// A port whose lines were left high (by a write that was not a whole train)
+// is brought low when the run ends; a port already low gets no write.
+TEST(EndRun, TheRunsEndBringsAPortLeftHighLowAndLeavesALowOneAlone)
+{
+    FakeProcTree proc;
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+    constexpr std::uint16_t kLpt2 = 0x278;
+    WritePortByte(kLpt1, 0x0C);
+    WritePortByte(kLpt2, 0x02);
+    WritePortByte(kLpt2, 0x00);
+    app::CAppContext context(port::Router());
+    context.EndRun("SIGTERM");
+    const port::CWriteLog& high = port::Router().Record(kLpt1)->Log();
+    ASSERT_EQ(high.Total(), 2u);
+    EXPECT_EQ(high.At(1).value, 0x00);
+    EXPECT_EQ(port::Router().Record(kLpt2)->Log().Total(), 2u);
+}
+
+// After a whole train the context gives the dialog the median spacing of
+// its edges, which the loop count's tooltip shows.
+TEST(EndRun, AfterATrainTheContextTellsTheSpacingOfItsEdges)
+{
+    FakeProcTree proc;
+    port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), fake::Calls(), proc.Root());
+    app::CAppContext context(port::Router());
+    CAxisJogger jogger;
+    jogger.SelectPort(0);
+    jogger.SetLoopCount(20'000);
+    context.BeforeTrain({kLpt1, 800, 0});
+    const int writes = jogger.Jog(JogAxis::Z, JogDirection::Plus);
+    const std::optional<double> edgeNs = context.AfterTrain({kLpt1, writes, TrainEnd::Complete});
+    ASSERT_TRUE(edgeNs.has_value());
+    const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
+    ASSERT_EQ(log.Total(), 800u);
+    std::uint64_t shortest = ~std::uint64_t{0};
+    std::uint64_t longest = 0;
+    for (std::uint64_t write = 1; write < log.Total(); ++write) {
+        shortest = std::min(shortest, log.At(write).ns - log.At(write - 1).ns);
+        longest = std::max(longest, log.At(write).ns - log.At(write - 1).ns);
+    }
+    EXPECT_GE(*edgeNs, static_cast<double>(shortest));
+    EXPECT_LE(*edgeNs, static_cast<double>(longest));
 }
 
 }  // namespace

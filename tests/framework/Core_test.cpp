@@ -49,7 +49,14 @@ public:
     void PlaceOnScreen(HWND) override {}
     void RunModalLoop(HWND) override {}
     void EndModalLoop(HWND, int result) override { log.push_back("end " + std::to_string(result)); }
-    void ReturnFocusAfterRefusal(HWND, HWND control) override { refusedControl = control; }
+    // Empty, or as the native backend does: the focus goes back at once, and
+    // the control that had it tells of its loss while the refusal runs.
+    std::function<void(HWND)> onReturnFocus;
+    void ReturnFocusAfterRefusal(HWND, HWND control) override
+    {
+        refusedControl = control;
+        if (onReturnFocus) onReturnFocus(control);
+    }
     void ShowWindow(HWND) override { log.push_back("show"); }
     void HideWindow(HWND) override {}
     void ActivateWindow(HWND) override {}
@@ -111,6 +118,24 @@ protected:
     }
 };
 
+// Counts the port list's kill focus.
+class ListWatchingDialog : public CountDialog {
+public:
+    int listKillFocus = 0;
+    static const AFX_MSGMAP* GetThisMessageMap()
+    {
+        static const AFX_MSGMAP_ENTRY entries[] = {
+            afx::OnNotify<&ListWatchingDialog::OnListKillFocus>(CBN_KILLFOCUS, IDC_PORT_LIST),
+        };
+        static const AFX_MSGMAP map{&CDialog::GetThisMessageMap, entries};
+        return &map;
+    }
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    void OnListKillFocus() { ++listKillFocus; }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,6 +194,25 @@ TEST_F(CoreTest, ANotificationDuringABoxOrAfterTheEndIsNotHandled)
     backend.log.clear();
     backend.events->CloseRequested();
     EXPECT_TRUE(backend.log.empty());
+}
+
+// The box is closed, and the modal depth back, when the refusal returns the
+// focus: a kill focus that this sends at once comes inside the exchange,
+// and only the exchange's own guard keeps the dialog from handling it.
+TEST_F(CoreTest, AKillFocusThatTheRefusalCausesIsNotHandled)
+{
+    ListWatchingDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    const HWND list = backend.Control(dialog.m_hWnd, IDC_PORT_LIST);
+    backend.onReturnFocus = [&](HWND) { backend.events->Command(IDC_PORT_LIST, CBN_KILLFOCUS, list); };
+    backend.editTexts[backend.Control(dialog.m_hWnd, IDC_LOOP_COUNT)] = "abc";
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    EXPECT_EQ(backend.boxes.size(), 1u);
+    EXPECT_EQ(dialog.listKillFocus, 0);
+    backend.onReturnFocus = {};
+    // Outside an exchange the same notification is the dialog's.
+    backend.events->Command(IDC_PORT_LIST, CBN_KILLFOCUS, list);
+    EXPECT_EQ(dialog.listKillFocus, 1);
 }
 
 TEST_F(CoreTest, TheOpenDialogsAreTheApplicationsUntilTheirWindowsEnd)

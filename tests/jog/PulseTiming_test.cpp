@@ -1,12 +1,15 @@
 // The pulse timing as the driver sees it: after every write the engine waits
-// the loop count's passes, and the waits grow with the count. Load only ever
-// lengthens a gap on the steady clock, so a lower bound holds beside any
-// load, and minima over many edges and runs are the figures that load
-// disturbs least. Upper bounds would not hold; they belong in the benchmarks.
+// the loop count's passes, and the waits grow with the count. The CPU's speed
+// may change from one train to the next (a virtual machine's host sets it),
+// so no gap is judged against a figure taken elsewhere: after every write the
+// recorder runs the engine's own loop once as a reference, and the engine's
+// wait that follows is compared with it. Each pair is taken in the same
+// breath; the median of a train's pairs is what a preempted pair cannot move.
+// Upper bounds would not hold; they belong in the benchmarks.
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,53 +18,51 @@
 
 namespace {
 
-constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-// Tens of microseconds a wait: the write and the clock's read are small beside it.
+// Tens of microseconds a wait: the write and the clock's reads are small beside it.
 constexpr std::uint32_t kPasses = 100000;
 
-// The fastest of as many runs of the engine's own loop as a train has
-// waits: the wait as it should be. Beside a busy machine the fastest of a
-// few runs is slower than the fastest of a train's 800 waits, which would
-// then look short.
-std::uint64_t FastestLoop(std::uint32_t passes)
+double Median(std::vector<double> values)
 {
-    const volatile std::uint32_t limit = passes;
-    std::uint64_t fastest = kNever;
-    for (int run = 0; run < 800; ++run) {
-        const std::uint64_t start = testport::Now();
-        CountUpTo(0, limit);
-        fastest = std::min(fastest, testport::Now() - start);
-    }
-    return fastest;
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
-// The shortest gap after a pulse write and after a low write; the last
-// write's gap ends when the train returns.
-struct Gaps {
-    std::uint64_t afterPulse = kNever;
-    std::uint64_t afterLow = kNever;
-
-    void Take(const Gaps& other)
-    {
-        afterPulse = std::min(afterPulse, other.afterPulse);
-        afterLow = std::min(afterLow, other.afterLow);
-    }
+// Each of a train's waits over the reference loop run just before it, after
+// a pulse write and after a low write; the last wait ends when the train returns.
+struct Ratios {
+    std::vector<double> afterPulse;
+    std::vector<double> afterLow;
 };
 
-Gaps TrainGaps(CAxisJogger& jogger, JogAxis axis, JogDirection direction)
+void AddTrain(Ratios& ratios, CAxisJogger& jogger, JogAxis axis, JogDirection direction, std::uint32_t referencePasses)
 {
+    struct Reference {
+        std::uint64_t start;
+        std::uint64_t end;
+    };
+    std::vector<Reference> references;
+    references.reserve(800);
+    const volatile std::uint32_t limit = referencePasses;
+    testport::OnWrite([&](std::size_t) {
+        const std::uint64_t start = testport::Now();
+        CountUpTo(0, limit);
+        references.push_back({start, testport::Now()});
+    });
     testport::Writes().clear();
     jogger.Jog(axis, direction);
     const std::uint64_t end = testport::Now();
+    testport::OnWrite({});
     const std::vector<testport::Write>& writes = testport::Writes();
-    EXPECT_EQ(writes.size(), 800u);
-    Gaps gaps;
+    ASSERT_EQ(writes.size(), 800u);
+    ASSERT_EQ(references.size(), 800u);
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const std::uint64_t next = index + 1 < writes.size() ? writes[index + 1].ns : end;
-        std::uint64_t& shortest = writes[index].value == 0 ? gaps.afterLow : gaps.afterPulse;
-        shortest = std::min(shortest, next - writes[index].ns);
+        const double wait = static_cast<double>(next - references[index].end);
+        const double reference = static_cast<double>(std::max<std::uint64_t>(1, references[index].end - references[index].start));
+        (writes[index].value == 0 ? ratios.afterLow : ratios.afterPulse).push_back(wait / reference);
     }
-    return gaps;
 }
 
 // The high time and the low time each hold the whole wait: a lost wait, or
@@ -71,39 +72,27 @@ TEST(PulseTiming, EveryWriteIsFollowedByTheLoopCountsPasses)
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(kPasses);
-    std::uint64_t loop = FastestLoop(kPasses);
-    Gaps shortest;
+    Ratios ratios;
     for (const JogAxis axis : {JogAxis::X, JogAxis::Y, JogAxis::Z}) {
-        shortest.Take(TrainGaps(jogger, axis, JogDirection::Minus));
-        loop = std::min(loop, FastestLoop(kPasses));
+        AddTrain(ratios, jogger, axis, JogDirection::Minus, kPasses);
     }
-    // The same loop in the engine and here; the margin is for the noise of
-    // one fast run of it.
-    const double bound = 0.75 * static_cast<double>(loop);
-    EXPECT_GE(static_cast<double>(shortest.afterPulse), bound)
-        << "a pulse held " << shortest.afterPulse << " ns; " << kPasses << " passes take " << loop << " ns";
-    EXPECT_GE(static_cast<double>(shortest.afterLow), bound)
-        << "a low time of " << shortest.afterLow << " ns; " << kPasses << " passes take " << loop << " ns";
+    // The same loop in the engine and here: about 1; half a wait is 0.5.
+    EXPECT_GE(Median(ratios.afterPulse), 0.75) << "a pulse holds that share of " << kPasses << " passes";
+    EXPECT_GE(Median(ratios.afterLow), 0.75) << "a low time holds that share of " << kPasses << " passes";
 }
 
-// Twice the count, twice the gaps. Trains at both counts take turns, so
-// that a slow spell of the machine falls on both alike.
+// Twice the count, twice the waits: against a reference of the single count,
+// a train at twice that waits about twice as long after every write.
 TEST(PulseTiming, GapsGrowWithTheLoopCount)
 {
     CAxisJogger jogger;
     jogger.SelectPort(1);
-    Gaps once;
-    Gaps twice;
-    for (int round = 0; round < 3; ++round) {
-        jogger.SetLoopCount(kPasses);
-        once.Take(TrainGaps(jogger, JogAxis::X, JogDirection::Plus));
-        jogger.SetLoopCount(2 * kPasses);
-        twice.Take(TrainGaps(jogger, JogAxis::X, JogDirection::Plus));
-    }
-    EXPECT_GE(static_cast<double>(twice.afterPulse), 1.5 * static_cast<double>(once.afterPulse))
-        << "high time " << once.afterPulse << " ns at " << kPasses << ", " << twice.afterPulse << " ns at twice that";
-    EXPECT_GE(static_cast<double>(twice.afterLow), 1.5 * static_cast<double>(once.afterLow))
-        << "low time " << once.afterLow << " ns at " << kPasses << ", " << twice.afterLow << " ns at twice that";
+    jogger.SetLoopCount(2 * kPasses);
+    Ratios ratios;
+    AddTrain(ratios, jogger, JogAxis::X, JogDirection::Plus, kPasses);
+    AddTrain(ratios, jogger, JogAxis::Z, JogDirection::Minus, kPasses);
+    EXPECT_GE(Median(ratios.afterPulse), 1.5) << "a pulse at " << 2 * kPasses << " passes over one at " << kPasses;
+    EXPECT_GE(Median(ratios.afterLow), 1.5) << "a low time at " << 2 * kPasses << " passes over one at " << kPasses;
 }
 
 }  // namespace

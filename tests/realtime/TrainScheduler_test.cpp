@@ -289,6 +289,8 @@ TEST(TrainPriority, QueuedTrainsTakeNoMoreThanTheirShareOfRealTime)
         {"two CPUs, 0.4 s trains back to back: the desktop keeps the other CPU", 2, 400, 0, 7, "RRRRRRR"},
         {"two CPUs, short trains back to back", 2, 20, 0, 8, "RRRRRRRR"},
         {"one CPU, short trains a second apart: each raised", 1, 20, 1000, 4, "RRRR"},
+        {"one CPU, a pause as long as the train: each raised", 1, 20, 20, 4, "RRRR"},
+        {"one CPU, a pause of three quarters of the train: every other raised", 1, 20, 15, 4, "RyRy"},
         {"one CPU: a long train is not raised at all", 1, 400, 5000, 2, "LL"},
         {"one CPU: short trains, 15 % of any second", 1, 20, 0, 60,
          "RyRyRyRyRyRyRy" + std::string(36, 'y') + "RyRyRyRyRy"},

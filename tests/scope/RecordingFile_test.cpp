@@ -383,6 +383,36 @@ TEST_F(RecordingFileTest, TraceOpenedOnWhatCannotTakeItIsToldAtOnceAndNeverWaits
     }
 }
 
+// The count of dropped writes at its edge: a ring filled to the brim between
+// two looks loses nothing, one write more loses exactly one.
+TEST_F(RecordingFileTest, TraceCountsTheRingsDropsFromTheFirst)
+{
+    const struct {
+        std::uint64_t beyond;
+        std::string note;
+    } cases[] = {{0, "$comment lpt2: no write missing "}, {1, "$comment lpt2: 1 write"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.beyond);
+        m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
+        const std::filesystem::path file = m_folder.Path() / "trace.vcd";
+        scope::FileError error;
+        std::unique_ptr<scope::CRecordingFile> trace = scope::CRecordingFile::Create(file, error);
+        ASSERT_TRUE(trace) << error.english;
+        WritePortByte(kLpt2, 0x02);
+        ASSERT_FALSE(trace->Append(port::Router()));
+        const std::uint64_t capacity = port::Router().Record(kLpt2)->Log().Capacity();
+        for (std::uint64_t write = 0; write < capacity + c.beyond; ++write) {
+            WritePortByte(kLpt2, write % 2 ? 0x00 : 0x02);
+        }
+        ASSERT_FALSE(trace->Append(port::Router()));
+        ASSERT_FALSE(trace->Close());
+        const std::string text = Contents(file);
+        EXPECT_NE(text.find(c.note), std::string::npos) << text.substr(0, 600);
+        trace.reset();
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(RecordingFileTest, TraceCutShortByAFullDiskSaysSoInItsHeader)
 {
     const std::filesystem::path file = m_folder.Path() / "trace.vcd";

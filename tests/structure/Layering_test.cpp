@@ -1,6 +1,6 @@
 // The layers of the source tree, checked on the files themselves: which
 // folder may include which, no Qt where the code must run without it, and
-// no cycle of includes anywhere.
+// no cycle of units (a header with its source) anywhere.
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,45 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
     }
 }
 
+// The first named namespace a source opens ("port::win32"); "" when none.
+std::string FirstNamespace(std::istream& in)
+{
+    static const std::regex kOpening(R"(^namespace ([A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*) \{)");
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, match, kOpening)) return match[1];
+    }
+    return {};
+}
+
+bool InsideNamespace(const std::string& opened, const std::string& name)
+{
+    return opened == name || opened.rfind(name + "::", 0) == 0;
+}
+
+TEST(Layering, TheNamespaceCheckReadsEveryName)
+{
+    const struct {
+        const char* text;
+        const char* opened;
+        bool inPort;
+    } kCases[] = {
+        {"namespace win32 {\n", "win32", false},
+        {"namespace port::win32 {\n", "port::win32", true},
+        {"namespace {\n}\nnamespace port2 {\n", "port2", false},
+        {"namespace fs = std::filesystem;\nnamespace port {\n", "port", true},
+        {"int x;\n", "", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        const std::string opened = FirstNamespace(in);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(InsideNamespace(opened, "port"), c.inPort);
+    }
+}
+
 // Names follow folders: the first namespace a file opens is its folder's,
 // or one inside it. Files of the framework's classes and of the engine keep
 // the global names their callers know.
@@ -124,20 +164,14 @@ TEST(Layering, EachFolderDeclaresItsNamesInItsOwnNamespace)
         {"platform/realtime", "realtime"}, {"platform/realtimekit", "realtime"}, {"platform/process", "process"},
         {"platform/framework", "afx"},    {"app", "app"},                         {"cli", "cli"},
         {"figures", "figures"}};
-    static const std::regex kOpening(R"(^namespace ([A-Za-z_:]+) \{)");
     for (const auto& [folder, name] : kNamespaces) {
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
             if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
             std::ifstream in(entry.path());
-            std::string line;
-            std::smatch match;
-            while (std::getline(in, line)) {
-                if (!std::regex_search(line, match, kOpening)) continue;
-                const std::string opened = match[1];
-                EXPECT_TRUE(opened == name || opened.rfind(name + "::", 0) == 0)
-                    << fs::relative(entry.path(), kRoot).generic_string() << " opens namespace " << opened;
-                break;
-            }
+            const std::string opened = FirstNamespace(in);
+            if (opened.empty()) continue;
+            EXPECT_TRUE(InsideNamespace(opened, name))
+                << fs::relative(entry.path(), kRoot).generic_string() << " opens namespace " << opened;
         }
     }
 }
@@ -161,19 +195,26 @@ TEST(Layering, WindowsHeadersStayInTheWin32Folders)
     }
 }
 
-TEST(Layering, NoFileIncludesItselfThroughOthers)
+// A header and its source are one unit ("platform/port/PortTexts"): a unit
+// whose source includes another's header depends on it as much as through
+// its header, and a cycle of units is a knot however its files are laid.
+std::string UnitOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+// A cycle of units ("a/A -> a/B -> a/A"), or "" when there is none; each
+// pair is a file and the project file it includes.
+std::string UnitCycle(const std::vector<std::pair<std::string, std::string>>& includes)
 {
-    std::map<std::string, std::vector<std::string>> graph;
-    for (const Include& include : IncludesBelow(kProductFolders)) {
-        if (include.quoted && fs::exists(kRoot / include.target)) graph[include.file].push_back(include.target);
+    std::map<std::string, std::set<std::string>> graph;
+    for (const auto& [file, target] : includes) {
+        if (UnitOf(file) != UnitOf(target)) graph[UnitOf(file)].insert(UnitOf(target));
     }
     std::map<std::string, int> state;   // 1: on the path, 2: done
     std::vector<std::string> path;
     std::vector<std::string> cycle;
-    const std::function<bool(const std::string&)> visit = [&](const std::string& file) {
-        state[file] = 1;
-        path.push_back(file);
-        for (const std::string& next : graph[file]) {
+    const std::function<bool(const std::string&)> visit = [&](const std::string& unit) {
+        state[unit] = 1;
+        path.push_back(unit);
+        for (const std::string& next : graph[unit]) {
             if (state[next] == 1) {
                 cycle.assign(std::find(path.begin(), path.end(), next), path.end());
                 cycle.push_back(next);
@@ -182,15 +223,45 @@ TEST(Layering, NoFileIncludesItselfThroughOthers)
             if (state[next] == 0 && visit(next)) return true;
         }
         path.pop_back();
-        state[file] = 2;
+        state[unit] = 2;
         return false;
     };
-    for (const auto& [file, targets] : graph) {
-        if (state[file] == 0 && visit(file)) break;
+    for (const auto& [unit, targets] : graph) {
+        if (state[unit] == 0 && visit(unit)) break;
     }
     std::string shown;
-    for (const std::string& file : cycle) shown += file + " -> ";
-    EXPECT_TRUE(cycle.empty()) << shown;
+    for (const std::string& unit : cycle) shown += (shown.empty() ? "" : " -> ") + unit;
+    return shown;
+}
+
+TEST(Layering, TheCycleCheckSeesKnotsOfUnits)
+{
+    using Includes = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        Includes includes;
+        std::string cycle;
+    } kCases[] = {
+        {"each source its own header", {{"a/A.cpp", "a/A.h"}, {"a/B.cpp", "a/B.h"}, {"a/B.h", "a/A.h"}}, ""},
+        {"two sources each the other's header", {{"a/A.cpp", "a/B.h"}, {"a/B.cpp", "a/A.h"}}, "a/A -> a/B -> a/A"},
+        {"three units round, no file cycle",
+         {{"f/State.cpp", "f/App.h"}, {"f/App.cpp", "f/Res.h"}, {"f/Res.cpp", "f/State.h"}},
+         "f/App -> f/Res -> f/State -> f/App"},
+        {"headers in a ring", {{"a/A.h", "a/B.h"}, {"a/B.h", "a/A.h"}}, "a/A -> a/B -> a/A"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UnitCycle(c.includes), c.cycle);
+    }
+}
+
+TEST(Layering, NoUnitIncludesItselfThroughOthers)
+{
+    std::vector<std::pair<std::string, std::string>> includes;
+    for (const Include& include : IncludesBelow(kProductFolders)) {
+        if (include.quoted && fs::exists(kRoot / include.target)) includes.emplace_back(include.file, include.target);
+    }
+    EXPECT_EQ(UnitCycle(includes), "");
 }
 
 }  // namespace

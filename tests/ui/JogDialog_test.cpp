@@ -71,6 +71,39 @@ TEST_F(JogDialogTest, IsLaidOutInDialogUnitsOfItsFont)
     EXPECT_EQ(Button(IDC_PLUS_Z)->geometry(), QRect(98, 163, 36, 23));
 }
 
+// Minimised, the dialog draws its icon centred, rounded as the original
+// rounds: (161 - 32 + 1) / 2 and (255 - 32 + 1) / 2. The icon is where the
+// window's own painting differs from its painting at normal size.
+TEST_F(JogDialogTest, MinimisedItDrawsItsIconInTheMiddle)
+{
+    const auto paint = [this] {
+        QImage image(Window()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        Window()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage normal = paint();
+    Window()->setWindowState(Qt::WindowMinimized);
+    const QImage iconic = paint();
+    Window()->setWindowState(Qt::WindowNoState);
+    ASSERT_EQ(Window()->size(), QSize(161, 255));
+    QRect drawn;
+    for (int y = 0; y < normal.height(); ++y) {
+        for (int x = 0; x < normal.width(); ++x) {
+            if (normal.pixel(x, y) != iconic.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    const QImage icon = Window()->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    QRect opaque;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (qAlpha(icon.pixel(x, y)) != 0) opaque |= QRect(x, y, 1, 1);
+        }
+    }
+    EXPECT_EQ(drawn, opaque.translated(65, 112));
+}
+
 TEST_F(JogDialogTest, ReadsTheLoopCountWhenTheFieldLosesTheFocus)
 {
     struct Case {
@@ -386,6 +419,15 @@ TEST_F(JogDialogTest, EndeEscapeAndCloseEndTheDialogWithoutReadingTheField)
 
 TEST_F(JogDialogTest, F1AsksTheHelpViewerForTheDialogsTopic)
 {
+    // Only F1 alone is the help key.
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE(modifier);
+        testsupport::ModalWatcher watcher(Window());
+        PressKey(Qt::Key_F1, modifier);
+        testsupport::Settle();
+        EXPECT_TRUE(helpRequests.empty());
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
     PressKey(Qt::Key_F1);
     ASSERT_EQ(helpRequests.size(), 1u);
     const std::string exe = QCoreApplication::applicationFilePath().toStdString();

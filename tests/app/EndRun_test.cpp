@@ -439,6 +439,7 @@ TEST(EndRun, TheTraceIsClosedWhenTheXServerGoesAway)
     const std::string text = Contents(trace);
     EXPECT_NE(text.find("lpt1: no write missing"), std::string::npos) << text.substr(0, 1000);
     EXPECT_EQ(text.find("not closed"), std::string::npos);
+}
 
 // A port whose lines were left high (by a write that was not a whole train)
 // is brought low when the run ends; a port already low gets no write.

@@ -49,4 +49,5 @@ grep -qx 'SUBSYSTEM=="ppdev", TAG+="uaccess"' "$usr/lib/udev/rules.d/70-achsprob
 desktop-file-validate "$usr/share/applications/$id.desktop" || status=1
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$id.metainfo.xml" || status=1
 grep -q "^Icon=$id\$" "$usr/share/applications/$id.desktop" || { echo "desktop entry names another icon" >&2; status=1; }
+grep -q "^StartupWMClass=$id\$" "$usr/share/applications/$id.desktop" || { echo "desktop entry names another window class" >&2; status=1; }
 exit $status

@@ -9,6 +9,8 @@
 # zip; CI does so unless ACHSPROBE_WINDOWS=0.
 # ACHSPROBE_PC=1 also runs both programs in an emulated PC (tools/pc-tests.sh);
 # CI does so unless ACHSPROBE_PC=0.
+# ACHSPROBE_DESKTOPS=1 also drives the program on GNOME Shell and KWin, nested
+# in a virtual X server, and on openbox (tools/desktop-tests.sh).
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -38,6 +40,11 @@ pc=${ACHSPROBE_PC:-}
 [ -z "$pc" ] && [ "${CI:-}" = true ] && pc=1
 if [ "$pc" = 1 ]; then
   achsprobe_pc_tests
+fi
+
+# ACHSPROBE_DESKTOPS=1: the windows as GNOME, KWin and openbox show them.
+if [ "${ACHSPROBE_DESKTOPS:-}" = 1 ]; then
+  ACHSPROBE_BUILD_DIR=$ACHSPROBE_BUILT_IN bash "$(dirname "${BASH_SOURCE[0]}")/desktop-tests.sh"
 fi
 
 fuzz=${ACHSPROBE_FUZZ:-}

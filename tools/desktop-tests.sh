@@ -83,6 +83,10 @@ home_start() {
   mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   cp "$root/packaging/$id.desktop" "$XDG_DATA_HOME/applications/"
+  # An entry whose command is not on the PATH is no entry to the desktop.
+  mkdir -p "$work/bin"
+  ln -s "$program" "$work/bin/Achsprobe"
+  export PATH=$work/bin:$PATH
 }
 
 gnome_start() {
@@ -120,20 +124,27 @@ kwin_start() {
     kwin="$work/bin/kwin_wayland"
   fi
   # KWin starts the session with its displays named: it notes them and waits.
-  printf '#!/bin/sh\necho "$$ $DISPLAY $WAYLAND_DISPLAY" >"%s"\nexec sleep 100000\n' "$work/session" \
+  printf '#!/bin/sh\necho "$$ $WAYLAND_DISPLAY $DISPLAY" >"%s"\nexec sleep 100000\n' "$work/session" \
     >"$work/session.sh"
   chmod +x "$work/session.sh"
+  # Xwayland only where the program is to use it.
+  local xwayland=--xwayland
+  [ "$desk" = kwin ] || xwayland=
+  # shellcheck disable=SC2086  # no word when none
   PATH=$(dirname "$kwin"):$PATH QT_LOGGING_RULES='kwin_scripting.debug=true' without_logind \
-    kwin_wayland_wrapper --x11-display "$host" --xwayland --width 1024 --height 768 --no-lockscreen \
+    kwin_wayland_wrapper --x11-display "$host" $xwayland --width 1024 --height 768 --no-lockscreen \
     --exit-with-session "$work/session.sh" >"$work/compositor.log" 2>&1 &
   pids+=($!)
   wait_for "KWin session" test -s "$work/session"
   local session x11 wayland
-  read -r session x11 wayland <"$work/session"
+  read -r session wayland x11 <"$work/session"
   pids+=("$session")
-  export DISPLAY=$x11 WAYLAND_DISPLAY=$wayland
-  XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/xauth_* 2>/dev/null | head -1)
-  export XAUTHORITY
+  export WAYLAND_DISPLAY=$wayland
+  if [ "$desk" = kwin ]; then
+    export DISPLAY=$x11
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/xauth_*)
+    export XAUTHORITY
+  fi
   wait_for "KWin's scripting" kwin_view
 }
 
@@ -143,7 +154,9 @@ kwin_view() {
   lines=$(grep -c achsprobe-probe "$work/compositor.log" || true)
   script=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
     org.kde.kwin.Scripting.loadScript "string:$here/desktop/kwin-windows.js" "string:$name" | awk '{print $2}')
-  dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$script" org.kde.kwin.Script.run >/dev/null
+  # KWin 5 names a loaded script by its number, KWin 6 under /Scripting.
+  dbus-send --session --print-reply --dest=org.kde.KWin "/$script" org.kde.kwin.Script.run >/dev/null 2>&1 \
+    || dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$script" org.kde.kwin.Script.run >/dev/null
   local end=$((SECONDS + 10))
   until [ "$(grep -c achsprobe-probe "$work/compositor.log" || true)" -gt "$lines" ] || [ "$SECONDS" -ge "$end" ]; do
     sleep 0.1
@@ -202,10 +215,14 @@ settled_view() {
 
 # The window of the view with that title. The dialog's title is the boxes'
 # too: the dialog is the tallest of them, a box any other.
-window() { jq -c --arg t "$1" '[.windows[] | select(.title == $t)] | max_by(.h) // empty' "$work/view.json"; }
-box() {
-  jq -c '[.windows[] | select(.title == "Achsprobe")] | if length > 1 then min_by(.h) else empty end' \
+# KWin tells windows of one title apart by a number after it: "Achsprobe <2>".
+window() {
+  jq -c --arg t "$1" '[.windows[] | select((.title | sub(" <[0-9]+>\u200e?$"; "")) == $t)] | max_by(.h) // empty' \
     "$work/view.json"
+}
+box() {
+  jq -c '[.windows[] | select((.title | sub(" <[0-9]+>\u200e?$"; "")) == "Achsprobe")]
+    | if length > 1 then min_by(.h) else empty end' "$work/view.json"
 }
 has_window() { view && [ -n "$(window "$1")" ]; }
 has_box() { view && [ -n "$(box)" ]; }
@@ -222,7 +239,7 @@ check() {
   if "$@"; then
     echo "$desk: ok: $name"
   elif [[ " $known_limits " == *" $name "* ]]; then
-    echo "$desk: as Wayland allows: not $name"
+    echo "$desk: as the desktop allows: not $name"
   else
     echo "$desk: FAILED: $name" >&2
     failures+=("$name")
@@ -241,7 +258,8 @@ apart_or_below() {  # the monitor clear of the dialog, or under it
 }
 above() { [ "$(level "$1")" -gt "$(level "$2")" ]; }
 focused() { jq -e .focus <<<"$1" >/dev/null; }
-fixed_size() { jq -e '(.minimize or .maximize) | not' <<<"$1" >/dev/null; }
+no_minimise() { jq -e '.minimize | not' <<<"$1" >/dev/null; }
+no_maximise() { jq -e '.maximize | not' <<<"$1" >/dev/null; }
 matched() {
   jq -e --arg id "$id" '(.class | ascii_downcase) == ($id | ascii_downcase)
     and (.desktop == "" or .desktop == $id or .desktop == $id + ".desktop")' <<<"$1" >/dev/null
@@ -260,7 +278,16 @@ start_program() {
   settled_view
 }
 
-# Space ends the program and its status is 0.
+# Where the keyboard is not with the dialog, the user turns to it as on any
+# desktop: GNOME switches between the windows of one program with Alt+`.
+dialog_focused() { view && focused "$(window Achsprobe)"; }
+turn_to_dialog() {
+  dialog_focused && return 0
+  DISPLAY=$host xdotool key "$([[ $desk == gnome* ]] && echo alt+grave || echo alt+Tab)"
+  wait_for "dialog with the keyboard" dialog_focused
+}
+
+# The key ends the program and its status is 0.
 end_with() {
   DISPLAY=$host xdotool key "$1"
   wait_for "end of the program" ended
@@ -297,15 +324,19 @@ run_desk() {
       "${desk%%-*}_start"
       ;;
   esac
+  # KWin offers minimise on every window, whatever the program asks.
+  [[ $desk != kwin* ]] || known_limits="no-minimise"
   case $desk in
     *-wayland)
       export QT_QPA_PLATFORM=wayland
       unset DISPLAY
       # xdg-shell lets a client ask for no place and no frame buttons.
-      known_limits="centred fixed-size"
-      # mutter neither centres a dialog over its parent nor keeps the keyboard
-      # off a window that opens by itself.
-      [ "$desk" = gnome-wayland ] && known_limits+=" over-owner monitor-apart dialog-focused ended-by-space"
+      known_limits+=" centred no-minimise no-maximise"
+      # Neither keeps the monitor off the dialog nor the keyboard with it: the
+      # user turns to the dialog. mutter does not centre a dialog over its
+      # parent either.
+      known_limits+=" monitor-apart dialog-focused"
+      [ "$desk" = gnome-wayland ] && known_limits+=" over-owner"
       ;;
     *) unset QT_QPA_PLATFORM ;;
   esac
@@ -323,15 +354,13 @@ run_desk() {
   check dialog-focused focused "$dialog"
   check matched matched "$dialog"
   check matched matched "$monitor"
-  check fixed-size fixed_size "$dialog"
-  if [[ " $known_limits " == *" ended-by-space "* ]]; then
-    end_with Escape
-  else
-    end_with space
-  fi
+  check no-minimise no_minimise "$dialog"
+  check no-maximise no_maximise "$dialog"
+  turn_to_dialog
+  end_with space
 
   start_program
-  dialog=$(window Achsprobe)
+  turn_to_dialog
   # Shift+Tab from "Ende" reaches "?"; Space opens the information dialog.
   DISPLAY=$host xdotool key shift+Tab space
   wait_for "information dialog" has_window "Info über Achsprobe"
@@ -343,7 +372,8 @@ run_desk() {
   check over-owner centred_in "$info" "$dialog"
   check above-owner above "$info" "$dialog"
   check info-focused focused "$info"
-  check fixed-size fixed_size "$info"
+  check no-minimise no_minimise "$info"
+  check no-maximise no_maximise "$info"
   DISPLAY=$host xdotool key Escape
   wait_for "end of the information dialog" lacks_window "Info über Achsprobe"
 
@@ -360,7 +390,8 @@ run_desk() {
   check over-owner centred_in "$refusal" "$dialog"
   check above-owner above "$refusal" "$dialog"
   check box-focused focused "$refusal"
-  check fixed-size fixed_size "$refusal"
+  check no-minimise no_minimise "$refusal"
+  check no-maximise no_maximise "$refusal"
   DISPLAY=$host xdotool key Return
   wait_for "end of the refusal box" eval '! has_box'
   end_with Escape

@@ -32,6 +32,9 @@ class Extension {
     enable() {
         this._object = Gio.DBusExportedObject.wrapJSObject(kInterface, new Probe());
         this._object.export(Gio.DBus.session, '/de/achsprobe/Probe');
+        // The shell's own notices (a session without a display manager) would
+        // cover the windows in the screenshots.
+        Main.messageTray.bannerBlocked = true;
         // The shell starts in its overview; a user starting a program sees the desktop.
         if (Main.layoutManager._startingUp)
             this._started = Main.layoutManager.connect('startup-complete', () => Main.overview.hide());

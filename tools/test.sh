@@ -10,7 +10,8 @@
 # ACHSPROBE_PC=1 also runs both programs in an emulated PC (tools/pc-tests.sh);
 # CI does so unless ACHSPROBE_PC=0.
 # ACHSPROBE_DESKTOPS=1 also drives the program on GNOME Shell and KWin, nested
-# in a virtual X server, and on openbox (tools/desktop-tests.sh).
+# in a virtual X server, and on openbox (tools/desktop-tests.sh); CI does so
+# unless ACHSPROBE_DESKTOPS=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -42,8 +43,11 @@ if [ "$pc" = 1 ]; then
   achsprobe_pc_tests
 fi
 
-# ACHSPROBE_DESKTOPS=1: the windows as GNOME, KWin and openbox show them.
-if [ "${ACHSPROBE_DESKTOPS:-}" = 1 ]; then
+# ACHSPROBE_DESKTOPS=1: the windows as GNOME, KWin and openbox show them; in
+# CI too, unless ACHSPROBE_DESKTOPS=0.
+desktops=${ACHSPROBE_DESKTOPS:-}
+[ -z "$desktops" ] && [ "${CI:-}" = true ] && desktops=1
+if [ "$desktops" = 1 ]; then
   ACHSPROBE_BUILD_DIR=$ACHSPROBE_BUILT_IN bash "$(dirname "${BASH_SOURCE[0]}")/desktop-tests.sh"
 fi
 

@@ -59,4 +59,5 @@ case $(appstreamcli validate --no-net "${no_homepage[@]}" "$metainfo" 2>&1 || tr
 esac
 appstreamcli validate --no-net --pedantic "${no_homepage[@]}" "$metainfo" || status=1
 grep -q "^Icon=$id\$" "$usr/share/applications/$id.desktop" || { echo "desktop entry names another icon" >&2; status=1; }
+grep -q "^StartupWMClass=$id\$" "$usr/share/applications/$id.desktop" || { echo "desktop entry names another window class" >&2; status=1; }
 exit $status

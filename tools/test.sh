@@ -17,6 +17,9 @@
 # CI does so unless ACHSPROBE_DEBIAN13=0. ACHSPROBE_UNSTABLE=1 does the same
 # in Debian unstable (build-sid/), never by default.
 # ACHSPROBE_DEB13=1 checks the .deb in a clean Debian 13 root as well.
+# ACHSPROBE_DESKTOPS=1 also drives the program on GNOME Shell and KWin, nested
+# in a virtual X server, and on openbox (tools/desktop-tests.sh); CI does so
+# unless ACHSPROBE_DESKTOPS=0.
 set -euo pipefail
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -61,6 +64,14 @@ pc=${ACHSPROBE_PC:-}
 [ -z "$pc" ] && [ "${CI:-}" = true ] && pc=1
 if [ "$pc" = 1 ]; then
   achsprobe_pc_tests
+fi
+
+# ACHSPROBE_DESKTOPS=1: the windows as GNOME, KWin and openbox show them; in
+# CI too, unless ACHSPROBE_DESKTOPS=0.
+desktops=${ACHSPROBE_DESKTOPS:-}
+[ -z "$desktops" ] && [ "${CI:-}" = true ] && desktops=1
+if [ "$desktops" = 1 ]; then
+  ACHSPROBE_BUILD_DIR=$ACHSPROBE_BUILT_IN bash "$(dirname "${BASH_SOURCE[0]}")/desktop-tests.sh"
 fi
 
 fuzz=${ACHSPROBE_FUZZ:-}

@@ -1,14 +1,15 @@
 # A virtual X display with a window manager, for the scripts that drive the
 # program as a user would. Sourced; the caller keeps a `pids` array that its
 # cleanup kills.
-#   xsession_start <W>x<H> <folder for the logs> [patience in seconds]
+#   xsession_start <W>x<H> <folder for the logs> [patience in seconds] [window manager]
 # Sets DISPLAY. Xvfb picks a display no one else uses and names it once it
 # takes clients, so scripts side by side never share one. The patience only
-# stops a hang: a busy machine may take long.
+# stops a hang: a busy machine may take long. The window manager is openbox
+# unless named; "none" leaves the screen to a nested compositor.
 xsession_start() {
-  local size=$1 logs=$2 patience=${3:-600} end
+  local size=$1 logs=$2 patience=${3:-600} wm=${4:-openbox} end
   local tool
-  for tool in Xvfb openbox xdotool; do
+  for tool in Xvfb xdotool $([ "$wm" = none ] || echo "$wm"); do
     command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; return 77; }
   done
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
@@ -22,6 +23,7 @@ xsession_start() {
     sleep 0.1
   done
   export DISPLAY=":$(tr -d '\n' <"$logs/display")"
-  openbox >"$logs/openbox.log" 2>&1 &
+  [ "$wm" = none ] && return 0
+  "$wm" >"$logs/$wm.log" 2>&1 &
   pids+=($!)
 }

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/port/PortTexts.h"
 #include "platform/monitor/FlowLayout.h"
@@ -170,6 +171,13 @@ CPortMonitorWindow::CPortMonitorWindow(QWidget* owner, Save save)
 {
     setObjectName(QStringLiteral("portMonitor"));
     setWindowTitle(QString::fromUtf8(text::kTitle));
+    // On Wayland a window with a parent is its transient: the compositor keeps
+    // it over the dialog and gives it the keyboard. There the monitor is a
+    // window of its own; its owner still takes it along.
+    if (owner && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        create();
+        windowHandle()->setTransientParent(nullptr);
+    }
     // On a small screen the rows wrap at the window's width and scroll up
     // and down, never sideways; the buttons stay in view under them.
     auto* outer = new QVBoxLayout(this);

@@ -23,6 +23,7 @@
 #include "platform/scope/Trace.h"
 #include "tests/support/TempFolder.h"
 #include "platform/framework/qt/DisplayCheck.h"
+#include "platform/framework/qt/PlatformChoice.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortTexts.h"
 #include "platform/scope/OutputFileErrors.h"
@@ -421,6 +422,34 @@ TEST(CommandLine, DisplayCheckLetsEveryUsablePlatformStart)
                                    + ": start it on a desktop, or under a virtual X server: xvfb-run -a Achsprobe "
                                      "(Debian package xvfb)\n");
         }
+    }
+}
+
+// The X11 platform first wherever there is an X display (Xwayland too), and
+// never over the user's own choice.
+TEST(CommandLine, PlatformPrefersX11WhereThereIsADisplay)
+{
+    using Variables = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* name;
+        Variables variables;
+        std::optional<std::string> platform;
+    } kCases[] = {
+        {"X11 alone", {{"DISPLAY", ":0"}}, "xcb;wayland"},
+        {"Wayland with Xwayland", {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-0"}}, "xcb;wayland"},
+        {"Wayland alone: Qt's choice", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, std::nullopt},
+        {"the user's platform", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, std::nullopt},
+        {"an empty one counts as none", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}, "xcb;wayland"},
+    };
+    for (const auto& item : kCases) {
+        SCOPED_TRACE(item.name);
+        const auto lookup = [&](const char* name) -> const char* {
+            for (const auto& [variable, value] : item.variables) {
+                if (std::string(variable) == name) return value;
+            }
+            return nullptr;
+        };
+        EXPECT_EQ(afx::qt::PreferredPlatform(lookup), item.platform);
     }
 }
 

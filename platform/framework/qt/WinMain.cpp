@@ -10,6 +10,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/qt/DisplayCheck.h"
 #include "platform/framework/qt/DisplayConnection.h"
+#include "platform/framework/qt/PlatformChoice.h"
 #include "platform/framework/qt/PlatformTexts.h"
 #include "platform/framework/qt/QtBackend.h"
 
@@ -26,6 +27,9 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
         std::fputs(missing->c_str(), stderr);
         return 1;
     }
+    if (const auto platform = afx::qt::PreferredPlatform([](const char* name) { return std::getenv(name); })) {
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+    }
     afx::qt::UseQtBackend();
     QApplication qt(argc, argv);
     // The file's own name, not a link's: the lower-case command is a link,
@@ -33,7 +37,10 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
     const QString path = QCoreApplication::applicationFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     app->SetModulePath((file.isEmpty() ? path : file).toStdString());
-    QCoreApplication::setApplicationName(QString::fromStdString(app->m_strAppName));
+    // The X11 window class is the application's name: the desktop entry's
+    // name where there is one, as Wayland's app id is, so that both find it.
+    const QString entry = QGuiApplication::desktopFileName();
+    QCoreApplication::setApplicationName(entry.isEmpty() ? QString::fromStdString(app->m_strAppName) : entry);
     afx::LoadPlatformTexts();
     (void)afx::Resources();   // a broken build says so before any window opens
     if (hooks.started) hooks.started();

@@ -20,10 +20,9 @@ done
 
 work=$(mktemp -d)
 pids=()
-session=0
 cleanup() {
   local pid
-  [ "$session" = 1 ] && "$wineserver" -k 2>/dev/null
+  wine_session_end
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -46,20 +45,8 @@ app_said() {
 }
 
 
-# Runs the command until it succeeds, for at most `seconds`. The time-outs
-# only stop a hang: in an emulated PC (tools/pc/windows.sh) Wine starts a
-# program in a minute and a train takes seconds.
-wait_until() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 xsession_start 1024x768 "$work" || fail "no virtual display"
 
 # Waits until `count` visible windows have a name matching `pattern`. A
@@ -91,50 +78,7 @@ x_step_writes() { step_writes "$1" lpt1_x_step; }
 # A prefix of its own: a Wine session that began without this display (the
 # other tests run without one) cannot open windows on it.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
-# The prefix made or brought up to date in a session of its own, ended
-# before the run's session starts: a desktop started while the prefix is
-# still being written (an emulated CPU makes wineboot slow enough for its
-# wait window) stays without a display driver for the rest of its session.
-wineserver=wineserver
-for candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
-  [ -x "$candidate" ] && { wineserver=$candidate; break; }
-done
-mkdir -p "$WINEPREFIX"
-"$wineserver" -k 2>/dev/null || true
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
-# A program that crashes ends, rather than waiting behind Wine's crash dialog.
-if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
-  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-fi
-"$wineserver" -w
-# Then one session for the run, kept until the cleanup ends it: the program
-# starts into a booted session, not beside the boot (wineboot --init) that
-# a session's first program brings.
-"$wineserver" -p || fail "wineserver did not start"
-session=1
-# The session's desktop up before the program: Wine starts its desktop
-# process with a session's first window and gives that window 10 s for it;
-# an emulated CPU may take longer, and the window then cannot be made ("The
-# explorer process failed to start"). Wine's Notepad is started until its
-# window shows, and kept until the program's dialog shows: a desktop whose
-# last program ends is closed, and the next one waits for it anew.
-notepad_shown() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ] || ! kill -0 "$1" 2>/dev/null; }
-notepad=''
-desktop_up() {
-  # By its path, so that it runs in the process started here.
-  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\notepad.exe' >"$work/notepad.log" 2>&1 &
-  notepad=$!
-  pids+=("$notepad")
-  wait_until 600 notepad_shown "$notepad" || true
-  kill -0 "$notepad" 2>/dev/null && return 0
-  wait "$notepad" 2>/dev/null || true
-  return 1
-}
-tries=1
-until desktop_up; do
-  [ "$tries" -lt 10 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$work/notepad.log")"
-  tries=$((tries + 1))
-done
+wine_session_start "$wine" "$work"
 
 trace=$work/trace.vcd
 export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace
@@ -153,9 +97,7 @@ ended_fail() {
 }
 
 wait_windows '^Achsprobe$' 1 600
-# The program holds the desktop now.
-kill "$notepad" 2>/dev/null || true
-wait "$notepad" 2>/dev/null || true
+wine_session_release
 dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 if [ -n "${ACHSPROBE_E2E_SCREENSHOT:-}" ]; then

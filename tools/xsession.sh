@@ -27,3 +27,16 @@ xsession_start() {
   "$wm" >"$logs/$wm.log" 2>&1 &
   pids+=($!)
 }
+
+# Runs the command until it succeeds, for at most `seconds`. The time-outs
+# only stop a hang: in an emulated PC Wine starts a program in minutes and a
+# train takes seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}

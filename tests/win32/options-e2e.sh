@@ -19,7 +19,7 @@ pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
+  wine_session_end
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,26 +27,13 @@ fail() {
   echo "options-e2e [$SECONDS s]: $*" >&2
   exit 1
 }
-wait_until() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-session.sh"
 xsession_start 1024x768 "$work" || fail "no virtual display"
 # A prefix of its own: a Wine session bound to another display cannot open
 # windows on this one.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-options WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
-fi
-if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
-  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-fi
+wine_session_start "$wine" "$work"
 
 folder=$work/Achsprobe
 mkdir -p "$folder"
@@ -62,6 +49,7 @@ logged() { [ -f "$log" ] && [ "$(wc -l <"$log")" -ge "$1" ]; }
 jog_plus_x() {
   local dialog
   wait_until 600 dialog_up || fail "no dialog: $(tail -n 5 "$work/app.log")"
+  wine_session_release
   dialog=$(xdotool search --onlyvisible --name '^Achsprobe$' | head -1)
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$dialog")"

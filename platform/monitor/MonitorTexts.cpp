@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <QLocale>
 #include <sched.h>
@@ -10,6 +9,7 @@
 #include "figures/GermanFigures.h"
 #include "jog/wiring/ParallelPort.h"
 #include "platform/port/PortTexts.h"
+#include "platform/port/hardware/CallError.h"
 
 namespace monitor::monitor_texts {
 namespace {
@@ -134,7 +134,7 @@ QString Realtime(const std::optional<realtime::TrainRun>& run)
                     + ", die Hälfte " + whose + ")");
     }
     case Priority::Refused: return text("nein: vom Dienst abgelehnt (RealtimeKit: " + run->detail + ")");
-    case Priority::Failed: return text("nein: Umschalten fehlgeschlagen (" + std::string(std::strerror(run->error)) + ")");
+    case Priority::Failed: return text("nein: Umschalten fehlgeschlagen (" + port::GermanError(run->error) + ")");
     case Priority::Yielded:
         return text("nein: der übrige Desktop ist an der Reihe (Fahrten in Echtzeit nehmen sich nur einen Teil "
                     "jeder Sekunde)");

@@ -152,7 +152,7 @@ TEST(MonitorTexts, WhetherTheTrainRanInRealTimeAndIfNotWhy)
         {unchanged,
          "nein: RealtimeKit hat zugestimmt, der Thread lief aber weiter mit normaler Priorität (SCHED_OTHER)"},
         {refused, "nein: vom Dienst abgelehnt (RealtimeKit: Operation not permitted)"},
-        {failed, "nein: Umschalten fehlgeschlagen (Invalid argument)"},
+        {failed, "nein: Umschalten fehlgeschlagen (ungültiges Argument, EINVAL)"},
         {run(Priority::Cut), "zum Teil: an der Zeitgrenze (RLIMIT_RTTIME) auf normale Priorität gesenkt"},
     };
     for (const auto& c : kCases) {

@@ -55,17 +55,30 @@ constexpr ErrorWords kErrors[] = {
     {ENOMEM, "ENOMEM", "kein Speicher mehr"},
     {EMFILE, "EMFILE", "zu viele offene Dateien"},
     {ENOTDIR, "ENOTDIR", "kein Ordner"},
+    {ESRCH, "ESRCH", "kein solcher Prozess"},
 };
+
+const ErrorWords* Find(int error)
+{
+    for (const ErrorWords& words : kErrors) {
+        if (words.error == error) return &words;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 std::string DescribeFailure(const CallError& failure, const std::string& thing)
 {
     const std::string call = std::string(CallName(failure.call)) + " " + thing;
-    for (const ErrorWords& words : kErrors) {
-        if (words.error == failure.error) return std::string(words.german) + ": " + call + ", " + words.name;
-    }
+    if (const ErrorWords* words = Find(failure.error)) return std::string(words->german) + ": " + call + ", " + words->name;
     return "Systemfehler " + std::to_string(failure.error) + ": " + call + ", " + std::strerror(failure.error);
+}
+
+std::string GermanError(int error)
+{
+    if (const ErrorWords* words = Find(error)) return std::string(words->german) + ", " + words->name;
+    return "Systemfehler " + std::to_string(error);
 }
 
 }  // namespace port

@@ -23,6 +23,10 @@ struct CallError {
 // report: "keine Berechtigung: open /dev/parport0, EACCES".
 std::string DescribeFailure(const CallError& failure, const std::string& thing);
 
+// An errno as a German window says it, its name kept for a report:
+// "ungültiges Argument, EINVAL"; one the table lacks, "Systemfehler 5".
+std::string GermanError(int error);
+
 // Why a port was not opened: the call that failed, and the lock file when
 // the call was on it. A port that another program holds fails its claim with
 // EBUSY or its lock with EWOULDBLOCK; holder then names what holds it, when

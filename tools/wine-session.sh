@@ -45,7 +45,15 @@ wine_session_start() {
   local wine=$1 logs=$2 tries=1
   mkdir -p "$WINEPREFIX"
   "$wine_server" -k 2>/dev/null || true
-  "$wine" wineboot -i >"$logs/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$logs/wineboot.log")"
+  # A run ended while Wine wrote its registry (an emulated PC killed, say)
+  # leaves it empty, and Wine fails on it without a word: made anew.
+  if [ -e "$WINEPREFIX/system.reg" ] && [ ! -s "$WINEPREFIX/system.reg" ]; then
+    echo "wine: $WINEPREFIX has an empty registry; it is made anew" >&2
+    find "$WINEPREFIX" -mindepth 1 -delete
+  fi
+  local status=0
+  WINEDEBUG=-all,err+all "$wine" wineboot -i >"$logs/wineboot.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "wineboot ended with status $status: $(tail -n 15 "$logs/wineboot.log")"
   # A program that crashes ends, rather than waiting behind Wine's crash dialog.
   if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
     "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1

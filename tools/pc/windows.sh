@@ -24,8 +24,10 @@ for prefix in wineprefix wineprefix-e2e; do
   mount --bind "$build/$prefix-guest32" "$build/$prefix" || { echo "windows: cannot set up $prefix" >&2; exit 1; }
 done
 # Their prefix, booted first: emulated, wineboot takes longer than the test
-# that boots it allows.
-if [ ! -f "$build/wineprefix/system.reg" ]; then
+# that boots it allows. One whose registry a killed run left empty (9p keeps
+# the guest's writes in its cache until they are flushed) is made anew.
+if [ ! -s "$build/wineprefix/system.reg" ]; then
+  find "$build/wineprefix" -mindepth 1 -delete
   WINEPREFIX=$build/wineprefix wine wineboot -i
   echo "windows: a 32-bit prefix booted in $((SECONDS - start)) s" >&2
 fi

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/port/choice/DirectIoPolicy.h"
-#include "platform/port/choice/IoPorts.h"
+#include "platform/port/finding/DirectIoPolicy.h"
+#include "platform/port/finding/IoPorts.h"
 #include "platform/port/PortConstants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 #include "platform/port/PortConstants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

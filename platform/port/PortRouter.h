@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port/choice/PortSlot.h"
 #include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
 #include "platform/port/PortSettings.h"
-#include "platform/port/PortSlot.h"
 #include "platform/port/record/PortRecord.h"
 
 namespace port {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/port/PortSettings.h"
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 
 #include "platform/port/hardware/CallError.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/port/choice/DirectIoPolicy.h"
+#include "platform/port/finding/DirectIoPolicy.h"
 #include "tests/support/FakeProcTree.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/port/choice/DirectIoPolicy.h"
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/DirectIoPolicy.h"
+#include "platform/port/finding/KernelParports.h"
 #include "platform/port/hardware/DirectPort.h"
 #include "platform/port/hardware/PpdevPort.h"
 #include "platform/port/hardware/SystemCalls.h"

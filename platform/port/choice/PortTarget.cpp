@@ -1,6 +1,6 @@
 #include "platform/port/choice/PortTarget.h"
 
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 #include "platform/port/PortTexts.h"
 
 namespace port {

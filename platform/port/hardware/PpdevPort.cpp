@@ -10,7 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 #include "platform/port/hardware/CallDeadline.h"
 #include "platform/port/PortConstants.h"
 

@@ -1,4 +1,4 @@
-#include "platform/port/choice/DirectIoPolicy.h"
+#include "platform/port/finding/DirectIoPolicy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortTexts.h"
 

@@ -1,4 +1,4 @@
-#include "platform/port/PortSlot.h"
+#include "platform/port/choice/PortSlot.h"
 
 #include <cstdlib>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/choice/IoPorts.h"
+#include "platform/port/finding/IoPorts.h"
 
 namespace port {
 

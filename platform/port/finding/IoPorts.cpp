@@ -1,4 +1,4 @@
-#include "platform/port/choice/IoPorts.h"
+#include "platform/port/finding/IoPorts.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/port/choice/KernelParports.h"
+#include "platform/port/finding/KernelParports.h"
 
 #include <algorithm>
 #include <cctype>

@@ -25,7 +25,7 @@
 #include "platform/framework/qt/DisplayCheck.h"
 #include "platform/framework/qt/PlatformChoice.h"
 #include "platform/port/PortSettings.h"
-#include "platform/port/PortTexts.h"
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/scope/OutputFileErrors.h"
 
 namespace {

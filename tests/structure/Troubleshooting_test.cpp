@@ -21,10 +21,10 @@ const fs::path kPage = "docs/troubleshooting.md";
 
 // Where the program's messages are made: each piece must be on the page.
 const std::vector<std::string> kMessageFiles = {
-    "platform/port/PortTexts.cpp",         "platform/port/win32/WindowsTexts.cpp",
-    "platform/monitor/MonitorTexts.cpp",   "platform/scope/OutputFileErrors.cpp",
-    "platform/scope/OutputFile.cpp",       "platform/scope/win32/OutputFile.cpp",
-    "platform/framework/FrameworkTexts.h", "main_windows.cpp", "platform/port/hardware/CallError.cpp",
+    "platform/port/choice/ChoiceTexts.cpp", "platform/port/win32/WindowsTexts.cpp",
+    "platform/monitor/MonitorTexts.cpp",    "platform/scope/OutputFileErrors.cpp",
+    "platform/scope/OutputFile.cpp",        "platform/scope/win32/OutputFile.cpp",
+    "platform/framework/FrameworkTexts.h",  "main_windows.cpp", "platform/port/hardware/CallError.cpp",
 };
 // German texts that are captions, labels and tooltips, not messages.
 const std::set<std::string> kLabelFiles = {

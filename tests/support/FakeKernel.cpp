@@ -13,8 +13,8 @@
 #include <sys/prctl.h>
 #include <sys/sysmacros.h>
 
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/PortConstants.h"
-#include "platform/port/PortTexts.h"
 
 namespace fake {
 namespace {

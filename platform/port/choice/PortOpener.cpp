@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/finding/DirectIoPolicy.h"
 #include "platform/port/finding/KernelParports.h"
 #include "platform/port/hardware/DirectPort.h"
@@ -13,7 +14,6 @@
 #include "platform/port/hardware/SystemCalls.h"
 #include "platform/port/PortConstants.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortTexts.h"
 
 namespace port {
 namespace {

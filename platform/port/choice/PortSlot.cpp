@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortTexts.h"
 
 namespace port {
 

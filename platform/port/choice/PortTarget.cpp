@@ -1,7 +1,7 @@
 #include "platform/port/choice/PortTarget.h"
 
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/finding/KernelParports.h"
-#include "platform/port/PortTexts.h"
 
 namespace port {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/port/finding/KernelParports.h"
 #include "platform/port/PortConstants.h"
-#include "platform/port/PortTexts.h"
+#include "platform/port/choice/ChoiceTexts.h"
 
 namespace port {
 namespace {

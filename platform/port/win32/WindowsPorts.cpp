@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortReporter.h"
-#include "platform/port/PortTexts.h"
 #include "platform/port/win32/WindowsTexts.h"
 
 namespace port {

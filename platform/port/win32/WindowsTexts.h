@@ -5,7 +5,7 @@
 #include "platform/port/win32/InpOut.h"
 
 // What the port layer tells the user on Windows, in German; the texts both
-// systems share are in PortTexts.h.
+// systems share are in choice/ChoiceTexts.h.
 namespace port::win32_texts {
 
 // ACHSPROBE_PORT=ppdev on Windows.

@@ -1,4 +1,4 @@
-#include "platform/port/PortTexts.h"
+#include "platform/port/choice/ChoiceTexts.h"
 
 #include <cerrno>
 #include <cstdio>

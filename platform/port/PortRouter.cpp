@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/port/choice/ChoiceTexts.h"
 #include "platform/port/PortReporter.h"
+#include "platform/port/PortTexts.h"
 
 namespace port {
 

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/port/choice/PortAccess.h"
 #include "platform/port/choice/PortSlot.h"
 #include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
@@ -18,22 +18,6 @@
 #include "platform/port/record/PortRecord.h"
 
 namespace port {
-
-// How one operating system finds the port an address stands for, and opens
-// it. Asked once per address; a port that cannot be reached opens simulated.
-struct PortAccess {
-    std::function<std::optional<PortTarget>(std::uint16_t address, const PortSettings& settings)> find;
-    std::function<std::unique_ptr<CPortSlot>(const PortTarget& target, const PortSettings& settings)> open;
-};
-
-// Linux's seam of kernel calls (SystemCalls.h), named here so that the
-// router's Linux overloads need not pull it into other systems' builds.
-struct SystemCalls;
-const SystemCalls& KernelCalls();
-
-// Linux: ppdev, direct I/O or simulated, through the calls, with the
-// kernel's lists below procRoot (PortOpener.cpp).
-PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path procRoot);
 
 // Sends each write to the port its address stands for. The way to a port is
 // chosen at the first write to its address and kept for the program's life;

@@ -25,6 +25,7 @@ const std::vector<std::string> kMessageFiles = {
     "platform/monitor/MonitorTexts.cpp",    "platform/scope/OutputFileErrors.cpp",
     "platform/scope/OutputFile.cpp",        "platform/scope/win32/OutputFile.cpp",
     "platform/framework/FrameworkTexts.h",  "main_windows.cpp", "platform/port/hardware/CallError.cpp",
+    "platform/port/finding/FindingTexts.cpp", "platform/port/PortTexts.h",
 };
 // German texts that are captions, labels and tooltips, not messages.
 const std::set<std::string> kLabelFiles = {

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/PortSettings.h"
 #include "platform/port/finding/KernelParports.h"
-
 #include "platform/port/hardware/CallError.h"
+#include "platform/port/PortSettings.h"
 
-// What the port layer tells the user, in German; one place for every text.
+// What choosing a port tells the user, in German: why a port is simulated,
+// and what to do about it. The reasons direct I/O is refused are in
+// finding/FindingTexts.h, what the router says in PortTexts.h.
 namespace port::texts {
 
 // A call on the device or address failed; the port is now simulated.
@@ -58,9 +59,6 @@ std::string DirectRefused(const std::string& port, std::uint16_t base, const std
 std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const std::string& device,
                             const std::string& why);
 
-// A write to an address that is no known parallel port.
-std::string Refused(std::uint16_t address);
-
 // Why a port is simulated or refused, in a few words, as the monitor shows it
 // after "simuliert: ". A failed call is told by DescribeFailure.
 std::string SimulationAsked();
@@ -69,15 +67,5 @@ std::string NoKernelPortShort(std::uint16_t base);
 std::string KernelPortsElsewhereShort(std::uint16_t base, const std::vector<KernelParport>& ports);
 std::string NoPortIoShort();
 std::string NoBaseForDeviceShort(const std::string& device);
-std::string UnknownAddress(std::uint16_t address);
-
-// Why direct I/O is refused at an address, as DirectRefused and the monitor tell it.
-std::string BelowPortRange(std::uint16_t base);
-std::string IoPortsUnreadable();
-std::string IoPortsHidden();
-std::string ClaimedByOther(std::uint16_t base, std::uint32_t first, std::uint32_t last, const std::string& owner);
-std::string NotAPortRange(std::uint16_t base);
-std::string NotAPortFunction(std::uint16_t base, const std::string& function, std::uint32_t classCode);
-std::string PciClassUnreadable(const std::string& function);
 
 }  // namespace port::texts

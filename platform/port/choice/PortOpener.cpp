@@ -1,6 +1,6 @@
-// KernelPortAccess (PortRouter.h): how Linux finds and opens the port an
+// KernelPortAccess (PortAccess.h): how Linux finds and opens the port an
 // address stands for.
-#include "platform/port/PortRouter.h"
+#include "platform/port/choice/PortAccess.h"
 
 #include <filesystem>
 #include <memory>

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/port/finding/FindingTexts.h"
 #include "platform/port/finding/KernelParports.h"
 #include "platform/port/PortConstants.h"
-#include "platform/port/choice/ChoiceTexts.h"
 
 namespace port {
 namespace {

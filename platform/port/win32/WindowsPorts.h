@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/port/PortRouter.h"
+#include "platform/port/choice/PortAccess.h"
 #include "platform/port/win32/InpOut.h"
 
 namespace port {

@@ -115,6 +115,69 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
     }
 }
 
+// The port layer in levels, lowest first; a file includes its own level and
+// those below. A file's level is that of the longest path it starts with:
+// the root holds what every level speaks (the settings and the names of the
+// ports, the constants, the reporter, the descriptions) and, on top, the
+// router. Windows' ways to a port stand where Linux's choice does.
+const std::vector<std::vector<std::string>> kPortLevels = {
+    {"platform/port/"},
+    {"platform/port/finding/"},
+    {"platform/port/hardware/", "platform/port/record/"},
+    {"platform/port/choice/", "platform/port/win32/"},
+    {"platform/port/PortRouter.", "platform/port/PortOutput.", "platform/port/PortTexts."},
+};
+
+// The level of a file of the port layer; -1 for one outside it.
+int PortLevelOf(const std::string& path)
+{
+    int level = -1;
+    std::size_t matched = 0;
+    for (std::size_t index = 0; index < kPortLevels.size(); ++index) {
+        for (const std::string& prefix : kPortLevels[index]) {
+            if (path.rfind(prefix, 0) == 0 && prefix.size() > matched) {
+                level = static_cast<int>(index);
+                matched = prefix.size();
+            }
+        }
+    }
+    return level;
+}
+
+bool IncludesDown(const std::string& file, const std::string& target)
+{
+    return PortLevelOf(target) <= PortLevelOf(file);
+}
+
+TEST(Layering, ThePortLevelsAreReadFromThePaths)
+{
+    const struct {
+        const char* file;
+        const char* target;
+        bool down;
+    } kCases[] = {
+        {"platform/port/hardware/PpdevPort.cpp", "platform/port/finding/KernelParports.h", true},
+        {"platform/port/hardware/PpdevPort.cpp", "platform/port/choice/KernelParports.h", false},
+        {"platform/port/choice/PortOpener.cpp", "platform/port/PortRouter.h", false},
+        {"platform/port/PortRouter.h", "platform/port/choice/PortSlot.h", true},
+        {"platform/port/PortSettings.h", "platform/port/PortTexts.h", false},
+        {"platform/port/finding/DirectIoPolicy.cpp", "platform/port/PortSettings.h", true},
+        {"platform/port/win32/WindowsPorts.h", "platform/port/PortRouter.h", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.file) + " includes " + c.target);
+        EXPECT_EQ(IncludesDown(c.file, c.target), c.down);
+    }
+}
+
+TEST(Layering, ThePortLayerIncludesOnlyItsOwnLevelAndThoseBelow)
+{
+    for (const Include& include : IncludesBelow({"platform/port"})) {
+        if (!include.quoted || PortLevelOf(include.target) < 0) continue;
+        EXPECT_TRUE(IncludesDown(include.file, include.target)) << include.file << " includes " << include.target;
+    }
+}
+
 // The first named namespace a source opens ("port::win32"); "" when none.
 std::string FirstNamespace(std::istream& in)
 {

@@ -3,7 +3,6 @@
 #include "platform/scope/PathWalk.h"
 
 #include <cerrno>
-#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -123,20 +122,6 @@ std::unique_ptr<COutputFile> COutputFile::Create(const std::filesystem::path& pa
     }
     return std::unique_ptr<COutputFile>(new COutputFile(fd, path, regular));
 }
-
-COutputFile::COutputFile(int fd, std::filesystem::path path, bool regular)
-    : m_nFd(fd)
-    , m_path(std::move(path))
-    , m_bRegular(regular)
-{
-}
-
-COutputFile::~COutputFile()
-{
-    if (m_nFd >= 0) ::close(m_nFd);
-}
-
-FileError COutputFile::Failed(const char* call, int error) const { return CannotWrite(call, m_path, error); }
 
 FileError COutputFile::Append(std::string_view text)
 {

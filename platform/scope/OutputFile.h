@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/scope/OutputFileErrors.h"
 
@@ -20,7 +21,7 @@ public:
     // someone reads it.
     static std::unique_ptr<COutputFile> Create(const std::filesystem::path& path, FileError& error);
 
-    ~COutputFile();
+    ~COutputFile() { Close(); }
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
@@ -36,8 +37,13 @@ public:
     bool Is(const std::filesystem::path& path) const;
 
 private:
-    COutputFile(int fd, std::filesystem::path path, bool regular);
-    FileError Failed(const char* call, int error) const;
+    COutputFile(int fd, std::filesystem::path path, bool regular)
+        : m_nFd(fd)
+        , m_path(std::move(path))
+        , m_bRegular(regular)
+    {
+    }
+    FileError Failed(const char* call, int error) const { return CannotWrite(call, m_path, error); }
 
     int m_nFd;
     std::filesystem::path m_path;

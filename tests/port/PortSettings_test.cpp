@@ -36,11 +36,15 @@ TEST(PortSettings, ModeIsAutoUnlessNamedAndAnythingElseSimulatesEveryPort)
 
 TEST(PortSettings, LptNamesADeviceOrAnIoBaseAndRefusesAnythingAmbiguous)
 {
+    // Why a value is refused; the error says it between the setting as given
+    // and the port it leaves simulated.
+    constexpr const char* kNeither = "is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264)";
+    constexpr const char* kOutside = "is outside the I/O bases a port can have (0x100 to 0xfffd)";
     constexpr struct {
         const char* text;
         const char* device;
         std::optional<std::uint16_t> base;
-        const char* error;
+        const char* refusal;
     } kCases[] = {
         {"", "", std::nullopt, ""},
         {"/dev/parport1", "/dev/parport1", std::nullopt, ""},
@@ -49,42 +53,28 @@ TEST(PortSettings, LptNamesADeviceOrAnIoBaseAndRefusesAnythingAmbiguous)
         {"53264", "", 0xd010, ""},
         {"888", "", 0x378, ""},
         {"0xfffd", "", 0xfffd, ""},
-        {"parport1", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"parport1\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264); "
-         "LPT 1 (0x378) is simulated."},
-        {"0x", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0x\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264); "
-         "LPT 1 (0x378) is simulated."},
-        {"0xd01g", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0xd01g\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264); "
-         "LPT 1 (0x378) is simulated."},
-        {" 0x378", "", std::nullopt,
-         "ACHSPROBE_LPT1=\" 0x378\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264); "
-         "LPT 1 (0x378) is simulated."},
-        {"-888", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"-888\" is neither a ppdev device (/dev/parport1) nor an I/O base (0xd010 or 53264); "
-         "LPT 1 (0x378) is simulated."},
-        {"0378", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0378\" has a leading zero: write 0x378 for hex or 378 for decimal; LPT 1 (0x378) is simulated."},
+        {"parport1", "", std::nullopt, kNeither},
+        {"0x", "", std::nullopt, kNeither},
+        {"0xd01g", "", std::nullopt, kNeither},
+        {" 0x378", "", std::nullopt, kNeither},
+        {"-888", "", std::nullopt, kNeither},
+        {"0378", "", std::nullopt, "has a leading zero: write 0x378 for hex or 378 for decimal"},
         {"0x100", "", 0x100, ""},
-        {"0", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is simulated."},
-        {"0x92", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0x92\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is "
-         "simulated."},
-        {"0xfffe", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"0xfffe\" is outside the I/O bases a port can have (0x100 to 0xfffd); LPT 1 (0x378) is "
-         "simulated."},
-        {"99999999999999999999999", "", std::nullopt,
-         "ACHSPROBE_LPT1=\"99999999999999999999999\" is outside the I/O bases a port can have (0x100 to 0xfffd); "
-         "LPT 1 (0x378) is simulated."},
+        {"0", "", std::nullopt, kOutside},
+        {"0x92", "", std::nullopt, kOutside},
+        {"0xfffe", "", std::nullopt, kOutside},
+        {"99999999999999999999999", "", std::nullopt, kOutside},
     };
     for (const auto& setting : kCases) {
         SCOPED_TRACE(setting.text);
+        const std::string refusal = setting.refusal;
+        const std::string error = refusal.empty()
+            ? ""
+            : "ACHSPROBE_LPT1=\"" + std::string(setting.text) + "\" " + refusal + "; LPT 1 (0x378) is simulated.";
         const port::PortSettings settings = port::ParsePortSettings(nullptr, setting.text, nullptr);
         EXPECT_EQ(settings.lpt[0].device, setting.device);
         EXPECT_EQ(settings.lpt[0].base, setting.base);
-        EXPECT_EQ(settings.lpt[0].error, setting.error);
+        EXPECT_EQ(settings.lpt[0].error, error);
         EXPECT_EQ(settings.lpt[1].error, "") << "LPT 2 is not concerned";
         EXPECT_EQ(settings.modeError, "");
     }

@@ -9,17 +9,13 @@
 set -euo pipefail
 
 build=$1 out=$2 size=$3 scale=${4:-1} count=${5:-0} stall=${6:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+fail() {
+  echo "monitor-screenshots: $*" >&2
+  exit 1
 }
-trap cleanup EXIT
 
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
-xsession_start "$size" "$work"
+xsession_open "$size"
 sleep 1
 
 QT_SCALE_FACTOR=$scale ACHSPROBE_PORT=sim "$build/Achsprobe" >"$work/app.log" 2>&1 &

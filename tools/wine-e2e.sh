@@ -11,22 +11,6 @@ set -euo pipefail
 
 exe=$1
 wine=${2:-wine}
-for tool in Xvfb openbox xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  wine_session_end
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "wine-e2e: $*" >&2
@@ -47,7 +31,8 @@ app_said() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
-xsession_start 1024x768 "$work" || fail "no virtual display"
+xsession_at_exit=(wine_session_end)
+xsession_open 1024x768
 
 # Waits until `count` visible windows have a name matching `pattern`. A
 # program that ends meanwhile is told at once, with its status and output:

@@ -14,21 +14,6 @@ set -euo pipefail
 program=$1
 clicks=${2:-25}
 apart=${3:-40}
-for tool in Xvfb openbox xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "queued-clicks: $*" >&2
@@ -36,7 +21,7 @@ fail() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xsession.sh"
-xsession_start 1024x768 "$work" || fail "no virtual display"
+xsession_open 1024x768
 
 # Only hang guards: a busy machine may take long.
 patience=${ACHSPROBE_X_PATIENCE:-600}

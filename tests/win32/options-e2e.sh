@@ -11,25 +11,14 @@ set -euo pipefail
 exe=$1
 dll=$2
 wine=${3:-wine}
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed" >&2; exit 77; }
-done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wine_session_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "options-e2e [$SECONDS s]: $*" >&2
   exit 1
 }
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xsession.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-session.sh"
-xsession_start 1024x768 "$work" || fail "no virtual display"
+xsession_at_exit=(wine_session_end)
+xsession_open 1024x768
 # A prefix of its own: a Wine session bound to another display cannot open
 # windows on this one.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-options WINEDEBUG=-all

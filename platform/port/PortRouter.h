@@ -13,6 +13,7 @@
 
 #include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
+#include "platform/port/PortReporter.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/PortSlot.h"
 #include "platform/port/record/PortRecord.h"
@@ -20,10 +21,14 @@
 namespace port {
 
 // How one operating system finds the port an address stands for, and opens
-// it. Asked once per address; a port that cannot be reached opens simulated.
+// it. Asked once per address; a port that cannot be reached opens simulated,
+// and its slot's description holds what the user is told about it; a warning
+// about a port that opens goes to report.
 struct PortAccess {
     std::function<std::optional<PortTarget>(std::uint16_t address, const PortSettings& settings)> find;
-    std::function<std::unique_ptr<CPortSlot>(const PortTarget& target, const PortSettings& settings)> open;
+    std::function<std::unique_ptr<CPortSlot>(const PortTarget& target, const PortSettings& settings,
+                                             const Reporter& report)>
+        open;
 };
 
 // Linux's seam of kernel calls (SystemCalls.h), named here so that the
@@ -41,9 +46,11 @@ PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path proc
 // No lock: the program writes from its one thread.
 class CPortRouter {
 public:
-    CPortRouter(PortSettings settings, PortAccess access);
-    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
-        : CPortRouter(std::move(settings), KernelPortAccess(calls, std::move(procRoot)))
+    // What the ports have to tell goes to report, for the router's life.
+    CPortRouter(PortSettings settings, PortAccess access, Reporter report = PrintReport);
+    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot,
+                Reporter report = PrintReport)
+        : CPortRouter(std::move(settings), KernelPortAccess(calls, std::move(procRoot)), std::move(report))
     {
     }
 
@@ -81,6 +88,9 @@ public:
     std::uint64_t Changes() const { return m_events.changes; }
     std::uint64_t SimulatedCount() const { return m_events.simulated; }
 
+    // Tells the user, through the router's reporter.
+    void Report(const std::string& germanText) const { m_report(germanText); }
+
 private:
     struct Route {
         std::uint16_t address = 0;
@@ -100,15 +110,19 @@ private:
     PortEvents m_events;
     PortSettings m_settings;
     PortAccess m_access;
+    Reporter m_report;
 };
 
 namespace detail {
+// Until one is installed: a router that reaches no port and says so once on
+// stderr, so that a write is never through a null pointer nor checked for one.
+extern CPortRouter g_noRouter;
 // Set by CInstalledRouter alone.
-inline CPortRouter* g_pInstalledRouter = nullptr;
+inline CPortRouter* g_pInstalledRouter = &g_noRouter;
 }  // namespace detail
 
-// The router behind WritePortByte: the one installed last, which must be
-// there before the first write. Inline and one load, as every write asks.
+// The router behind WritePortByte: the one installed last. Inline and one
+// load, as every write asks.
 inline CPortRouter& Router()
 {
     return *detail::g_pInstalledRouter;

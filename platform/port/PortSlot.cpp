@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/port/PortReporter.h"
 #include "platform/port/PortTexts.h"
 
 namespace port {
@@ -52,7 +51,7 @@ void CPortSlot::FallBack(const CallError& failure)
         ++m_pEvents->changes;
         ++m_pEvents->simulated;
     }
-    Report(m_description.report);
+    if (m_pReport) (*m_pReport)(m_description.report);
 }
 
 }  // namespace port

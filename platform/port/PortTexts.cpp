@@ -195,9 +195,9 @@ std::string Refused(std::uint16_t address)
         + " ist keine Parallelschnittstelle bekannt, dorthin wird nichts geschrieben.";
 }
 
-std::string SimulationAsked()
+std::string SimulationAsked(const PortSettings& settings)
 {
-    return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim") + ")";
+    return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim", settings.modeGivenAs) + ")";
 }
 
 std::string BadSetting(const std::string& variable)

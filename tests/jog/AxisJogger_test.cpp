@@ -191,7 +191,7 @@ TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
             EXPECT_EQ(Written(kLpt1).back(), 0x00);
         }
         testport::OnWrite({});
-        StopTrains(0);
+        ResumeTrains();
     }
     CAxisJogger jogger;
     jogger.SelectPort(0);

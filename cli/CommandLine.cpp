@@ -99,8 +99,8 @@ CommandLine FailedAs(const std::string& program, const std::string& message)
 // A repeated option: the last one counts.
 void Set(CommandLine& line, const std::string& variable, const std::string& value)
 {
-    std::erase_if(line.environment, [&](const auto& entry) { return entry.first == variable; });
-    line.environment.emplace_back(variable, value);
+    std::erase_if(line.options, [&](const auto& entry) { return entry.first == variable; });
+    line.options.emplace_back(variable, value);
 }
 
 // --help and --version answer at once, as GNU's tools do: what follows is not read.
@@ -139,7 +139,7 @@ std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, st
 // The option's value where one was given, else the variable's.
 const char* ValueOf(const CommandLine& line, const Environment& environment, const char* variable)
 {
-    for (const auto& [name, value] : line.environment) {
+    for (const auto& [name, value] : line.options) {
         if (name == variable) return value.c_str();
     }
     return environment ? environment(variable) : nullptr;
@@ -166,7 +166,7 @@ Settings SettingsOf(const CommandLine& line, const Environment& environment)
 
 bool CommandLine::Sets(const std::string& variable) const
 {
-    for (const auto& [name, value] : environment) {
+    for (const auto& [name, value] : options) {
         if (name == variable) return true;
     }
     return false;

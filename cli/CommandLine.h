@@ -26,7 +26,7 @@ struct CommandLine {
     std::optional<int> exitStatus;  // set: print and end with it, no window
     std::string output;             // for stdout: the help or the version
     std::string error;              // for stderr
-    std::vector<std::pair<std::string, std::string>> environment;  // the options' variables and values, in order
+    std::vector<std::pair<std::string, std::string>> options;  // the variables the options set, and their values, in order
     Settings settings;
 
     // Whether an option set the variable.

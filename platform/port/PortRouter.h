@@ -129,8 +129,9 @@ inline CPortRouter& Router()
 }
 
 // A router that WritePortByte writes through for its life; the one installed
-// before it comes back after it. main installs the program's, made from the
-// environment; a test or a benchmark installs its own.
+// before it comes back after it. The application context installs the
+// program's, made from the command line's settings; a test or a benchmark
+// installs its own.
 class CInstalledRouter final : public CPortRouter {
 public:
     template <class... Args>

@@ -118,7 +118,7 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
         EXPECT_EQ(line.output.substr(0, item.output.size()), item.output);
         EXPECT_EQ(line.output.empty(), item.output.empty());
         EXPECT_EQ(line.error, item.error);
-        EXPECT_EQ(line.environment, item.environment);
+        EXPECT_EQ(line.options, item.environment);
     }
 }
 

@@ -45,8 +45,6 @@ public:
     // False where the program must not start (it could not give up rights
     // beyond its user's): main ends with status 1, having said why.
     bool MayRun() const { return m_bMayRun; }
-    // What the ports said before Start, which shows it.
-    const std::vector<std::string>& EarlyReports() const { return m_earlyReports; }
 
     // The application's run, for AfxWinMain: Start once the window system
     // runs, Stop before it goes.
@@ -61,7 +59,6 @@ public:
 
     void SetTrace(std::unique_ptr<scope::CTrace> trace) { m_pTrace = std::move(trace); }
     const scope::CTrace* Trace() const { return m_pTrace.get(); }
-    port::CPortRouter& Router() { return m_router; }
 
     void SetPriority(TrainObserver* priority) { m_pPriority = priority; }
     void AddObserver(TrainObserver& observer) { m_observers.push_back(&observer); }

@@ -199,4 +199,15 @@ TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
     EXPECT_EQ(jogger.Jog(JogAxis::X, JogDirection::Plus), 800) << "a run that goes on runs whole trains";
 }
 
+// The end of the run is named after the signal that began it: a second
+// Ctrl+C while the run ends does not rename it.
+TEST(AxisJogger, TheFirstEndSignalIsTheOneThatCounts)
+{
+    StopTrains(SIGTERM);
+    StopTrains(SIGINT);
+    EXPECT_EQ(TrainsStoppedBy(), SIGTERM);
+    ResumeTrains();
+    EXPECT_EQ(TrainsStoppedBy(), 0);
+}
+
 }  // namespace

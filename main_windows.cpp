@@ -2,6 +2,7 @@
 // without real-time trains.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/AppContext.h"
@@ -41,16 +42,12 @@ int Answer(const cli::CommandLine& line)
 
 int main(int argc, char** argv)
 {
-    // Before anything reads the environment: the options take the variables' place.
-    const cli::CommandLine line = cli::ParseCommandLine({argv, argv + argc});
+    // The program's variables are read here, once, beside the options that replace them.
+    const cli::CommandLine line
+        = cli::ParseCommandLine({argv, argv + argc}, [](const char* name) { return std::getenv(name); });
     if (line.exitStatus) return Answer(line);
-    cli::ApplyEnvironment(line);
     afx::win32::UseWin32Backend();
-    port::CInstalledRouter router(port::ReadPortSettings(), port::InpOutPortAccess(port::WindowsLibraryCalls()));
-    app::CAppContext context(router);
-    context.HoldReports();
+    app::CAppContext context(line.settings, port::InpOutPortAccess(port::WindowsLibraryCalls()));
     theApp.SetTrainObserver(&context);
-    afx::RunHooks hooks;
-    hooks.started = [&context] { context.Start(); };
-    return AfxWinMain(argc, argv, hooks);
+    return AfxWinMain(argc, argv, context.Hooks());
 }

@@ -1,10 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <array>
-#include <cstdlib>
 #include <string_view>
-
-#include "platform/port/PortSettings.h"
 
 namespace cli {
 namespace {
@@ -12,40 +9,41 @@ namespace {
 // The product's name, for the version; messages use the name as typed.
 constexpr const char* kProduct = "Achsprobe";
 
-// After "Usage: NAME".
-#ifdef _WIN32
-constexpr const char* kHelp =
+// After "Usage: NAME": the opening and the close both systems share, around
+// what each system's ports take.
+constexpr const char* kHelpOpening =
     " [OPTION]...\n"
     "Jogs a three-axis stepper-motor driver on a PC parallel port (window texts in German).\n"
     "\n"
     "  -h, --help          show this help and exit\n"
-    "  -V, --version       show the version and exit\n"
+    "  -V, --version       show the version and exit\n";
+#ifdef _WIN32
+constexpr const char* kHelpPorts =
     "      --port MODE     how the ports are reached: auto (the default), direct or sim\n"
     "      --lpt1 ADDRESS  where LPT 1 (0x378) really is: an I/O base (0xD010)\n"
-    "      --lpt2 ADDRESS  the same for LPT 2 (0x278)\n"
-    "      --trace FILE    record every write of the run to FILE as a VCD waveform\n"
-    "\n"
-    "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
-    "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
+    "      --lpt2 ADDRESS  the same for LPT 2 (0x278)\n";
+constexpr const char* kHelpFinding =
     "A card's address: Device Manager, Ports (COM & LPT), its Properties, Resources.\n";
 #else
-constexpr const char* kHelp =
-    " [OPTION]...\n"
-    "Jogs a three-axis stepper-motor driver on a PC parallel port (window texts in German).\n"
-    "\n"
-    "  -h, --help          show this help and exit\n"
-    "  -V, --version       show the version and exit\n"
+constexpr const char* kHelpPorts =
     "      --port MODE     how the ports are reached: auto (the default), ppdev, direct or sim\n"
     "      --lpt1 PORT     where LPT 1 (0x378) really is: a ppdev device (/dev/parport1)\n"
     "                      or an I/O base (0xd010)\n"
-    "      --lpt2 PORT     the same for LPT 2 (0x278)\n"
-    "      --trace FILE    record every write of the run to FILE as a VCD waveform\n"
-    "\n"
-    "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
-    "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n"
+    "      --lpt2 PORT     the same for LPT 2 (0x278)\n";
+constexpr const char* kHelpFinding =
     "Qt's own options are set through its environment variables (QT_QPA_PLATFORM=xcb).\n"
     "The ports the kernel knows: ls /proc/sys/dev/parport/ (base-addr in each).\n";
 #endif
+constexpr const char* kHelpClose =
+    "      --trace FILE    record every write of the run to FILE as a VCD waveform\n"
+    "\n"
+    "Each option takes the place of an environment variable: ACHSPROBE_PORT, ACHSPROBE_LPT1,\n"
+    "ACHSPROBE_LPT2 and ACHSPROBE_TRACE; given both ways, the option wins.\n";
+
+std::string Help(const std::string& program)
+{
+    return "Usage: " + program + kHelpOpening + kHelpPorts + kHelpClose + kHelpFinding;
+}
 
 constexpr const char* kLicence =
     "Copyright (C) " ACHSPROBE_COPYRIGHT_YEARS " Achsprobe developers\n"
@@ -101,8 +99,8 @@ CommandLine FailedAs(const std::string& program, const std::string& message)
 // A repeated option: the last one counts.
 void Set(CommandLine& line, const std::string& variable, const std::string& value)
 {
-    std::erase_if(line.environment, [&](const auto& entry) { return entry.first == variable; });
-    line.environment.emplace_back(variable, value);
+    std::erase_if(line.options, [&](const auto& entry) { return entry.first == variable; });
+    line.options.emplace_back(variable, value);
 }
 
 // --help and --version answer at once, as GNU's tools do: what follows is not read.
@@ -138,11 +136,37 @@ std::string UnrecognizedSingleDash(const std::vector<std::string>& arguments, st
     return message;
 }
 
+// The option's value where one was given, else the variable's.
+const char* ValueOf(const CommandLine& line, const Environment& environment, const char* variable)
+{
+    for (const auto& [name, value] : line.options) {
+        if (name == variable) return value.c_str();
+    }
+    return environment ? environment(variable) : nullptr;
+}
+
+port::GivenAs HowGiven(const CommandLine& line, const char* variable)
+{
+    return line.Sets(variable) ? port::GivenAs::Option : port::GivenAs::Variable;
+}
+
+Settings SettingsOf(const CommandLine& line, const Environment& environment)
+{
+    Settings settings;
+    settings.ports = port::ParsePortSettings(ValueOf(line, environment, port::kModeVariable),
+                                             ValueOf(line, environment, port::kLptVariables[0]),
+                                             ValueOf(line, environment, port::kLptVariables[1]));
+    settings.ports.modeGivenAs = HowGiven(line, port::kModeVariable);
+    if (const char* trace = ValueOf(line, environment, port::kTraceVariable)) settings.trace = trace;
+    settings.traceGivenAs = HowGiven(line, port::kTraceVariable);
+    return settings;
+}
+
 }  // namespace
 
 bool CommandLine::Sets(const std::string& variable) const
 {
-    for (const auto& [name, value] : environment) {
+    for (const auto& [name, value] : options) {
         if (name == variable) return true;
     }
     return false;
@@ -150,7 +174,7 @@ bool CommandLine::Sets(const std::string& variable) const
 
 // GNU's conventions: --name VALUE or --name=VALUE, an unambiguous prefix of
 // a name will do, "--" ends the options. Errors name the option as typed.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment)
 {
     CommandLine line;
     const std::string program = TypedName(arguments);
@@ -165,7 +189,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h") return Shown("Usage: " + program + kHelp);
+        if (argument == "-h") return Shown(Help(program));
         if (argument == "-V") return Shown(std::string(kProduct) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
         if (argument[1] != '-') return Failed(UnrecognizedSingleDash(arguments, index, program));
 
@@ -202,7 +226,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         const std::string invalid = "invalid argument " + Quoted(value) + " for " + Quoted(typed) + ": ";
 
         switch (found->id) {
-        case Name::Help: return Shown("Usage: " + program + kHelp);
+        case Name::Help: return Shown(Help(program));
         case Name::Version: return Shown(std::string(kProduct) + " " + ACHSPROBE_VERSION + "\n" + kLicence);
         case Name::Port:
             if (!port::ParsePortMode(value)) return Failed(invalid + "not one of auto, ppdev, direct, sim");
@@ -223,21 +247,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             break;
         }
     }
+    line.settings = SettingsOf(line, environment);
     return line;
-}
-
-void ApplyEnvironment(const CommandLine& line)
-{
-    std::vector<std::string> given;
-    for (const auto& [name, value] : line.environment) {
-#ifdef _WIN32
-        ::_putenv_s(name.c_str(), value.c_str());
-#else
-        ::setenv(name.c_str(), value.c_str(), 1);
-#endif
-        given.push_back(name);
-    }
-    port::SetGivenAsOptions(given);
 }
 
 }  // namespace cli

@@ -30,7 +30,11 @@ public:
 
     // Just before the train's first write.
     virtual void BeforeTrain(const TrainStart& train) = 0;
-    // Just after its last write. Returns the median spacing of its edges in
-    // nanoseconds where the observer keeps a record of them.
-    virtual std::optional<double> AfterTrain(const TrainOutcome& train) = 0;
+    // Just after its last write.
+    virtual void AfterTrain(const TrainOutcome& train) = 0;
+
+    // Asked after AfterTrain, and never changing what the observer knows:
+    // the median spacing of the train's edges in nanoseconds, where the
+    // observer keeps a record of them.
+    virtual std::optional<double> MedianEdgeNs(const TrainOutcome& /*train*/) const { return std::nullopt; }
 };

@@ -155,8 +155,10 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::optional<double> edgeNs;
     const TrainEnd end = writes < kWrites ? TrainEnd::Cut : TrainEnd::Complete;
-    if (m_pTrainObserver) edgeNs = m_pTrainObserver->AfterTrain({port, writes, end});
+    const TrainOutcome outcome{port, writes, end};
+    if (m_pTrainObserver) m_pTrainObserver->AfterTrain(outcome);
     if (end == TrainEnd::Cut) return;
+    if (m_pTrainObserver) edgeNs = m_pTrainObserver->MedianEdgeNs(outcome);
     // Without a record, or with edges closer than its clock tells apart: the train's mean.
     if (!edgeNs || !(*edgeNs > 0)) edgeNs = seconds * 1e9 / kWrites;
     m_lastTrainEdgeNs = edgeNs;

@@ -7,6 +7,7 @@
 // for them.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     std::vector<FrameworkSysCommand> sysCommands;
     // Empty: the backend's viewer.
     HelpViewer helpViewer;
+    // The icons loaded from the resources, by id, and the backend that made
+    // them: a handle is only good with the backend it came from.
+    std::map<UINT, HICON> icons;
+    const Backend* iconsMadeBy = nullptr;
 
     // The innermost open dialog; nullptr when there is none.
     const OpenDialog* ActiveDialog() const;

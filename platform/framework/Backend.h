@@ -89,9 +89,9 @@ public:
     virtual int ComboGetCurSel(HWND combo) = 0;
     virtual int ComboGetCount(HWND combo) = 0;
 
-    // Painting during WM_PAINT.
+    // Painting during WM_PAINT; the paint ends with the window it began with.
     virtual HDC BeginPaint(HWND window) = 0;
-    virtual void EndPaint(HDC dc) = 0;
+    virtual void EndPaint(HWND window, HDC dc) = 0;
     virtual void DrawIcon(HDC dc, int x, int y, HICON icon) = 0;
     virtual void EraseBackground(HWND window, HDC dc) = 0;
     virtual int GetSystemMetrics(int index) = 0;

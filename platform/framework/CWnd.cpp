@@ -141,11 +141,15 @@ void CWnd::SetFocus()
     if (m_hWnd) TheBackend().SetFocus(m_hWnd);
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hDC(wnd && wnd->m_hWnd ? TheBackend().BeginPaint(wnd->m_hWnd) : nullptr) {}
+CPaintDC::CPaintDC(CWnd* wnd)
+    : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+    , m_hDC(m_hWnd ? TheBackend().BeginPaint(m_hWnd) : nullptr)
+{
+}
 
 CPaintDC::~CPaintDC()
 {
-    if (m_hDC) TheBackend().EndPaint(m_hDC);
+    if (m_hDC) TheBackend().EndPaint(m_hWnd, m_hDC);
 }
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)

@@ -95,6 +95,7 @@ public:
     BOOL DrawIcon(int x, int y, HICON icon);
 
 private:
+    HWND m_hWnd = nullptr;
     HDC m_hDC = nullptr;
 };
 

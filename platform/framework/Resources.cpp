@@ -25,9 +25,14 @@ const ResourceFile& Resources()
 
 HICON LoadIconResource(UINT id)
 {
-    static std::map<UINT, HICON> loaded;
-    Backend* backend = AppState::Get().backend;
+    AppState& state = AppState::Get();
+    Backend* backend = state.backend;
     if (!backend) return nullptr;
+    if (state.iconsMadeBy != backend) {
+        state.icons.clear();
+        state.iconsMadeBy = backend;
+    }
+    std::map<UINT, HICON>& loaded = state.icons;
     auto it = loaded.find(id);
     if (it == loaded.end()) {
         const std::vector<IconImage> images = Resources().IconGroup(static_cast<std::uint16_t>(id));

@@ -40,7 +40,7 @@ CPortMonitor::~CPortMonitor()
     delete m_pWindow.data();
 }
 
-std::optional<double> CPortMonitor::AfterTrain(const TrainOutcome& train)
+void CPortMonitor::AfterTrain(const TrainOutcome& train)
 {
     for (std::size_t index = 0; index < port::kLogicalAddresses.size(); ++index) {
         if (port::kLogicalAddresses[index] != train.port) continue;
@@ -52,7 +52,6 @@ std::optional<double> CPortMonitor::AfterTrain(const TrainOutcome& train)
     // Once the loop runs again: two trains back to back show the second.
     if (!m_bUpdateDue) QMetaObject::invokeMethod(this, [this] { Update(); }, Qt::QueuedConnection);
     m_bUpdateDue = true;
-    return std::nullopt;
 }
 
 // Watches the application's events only while an activation the monitor

@@ -39,7 +39,7 @@ public:
     CPortMonitorWindow* Window() const { return m_pWindow; }
 
     void BeforeTrain(const TrainStart&) override {}
-    std::optional<double> AfterTrain(const TrainOutcome& train) override;
+    void AfterTrain(const TrainOutcome& train) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

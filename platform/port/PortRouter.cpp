@@ -1,14 +1,27 @@
 #include "platform/port/PortRouter.h"
 
+#include <cstdio>
 #include <utility>
 
-#include "platform/port/PortReporter.h"
 #include "platform/port/PortTexts.h"
 
 namespace port {
 
-CPortRouter::CPortRouter(PortSettings settings, PortAccess access)
-    : m_settings(std::move(settings)), m_access(std::move(access))
+CPortRouter detail::g_noRouter(
+    PortSettings{},
+    PortAccess{[told = false](std::uint16_t, const PortSettings&) mutable -> std::optional<PortTarget> {
+                   if (!std::exchange(told, true)) {
+                       std::fputs("Achsprobe: a port write came before any port router was installed; "
+                                  "nothing is written.\n",
+                                  stderr);
+                   }
+                   return std::nullopt;
+               },
+               {}},
+    [](const std::string&) {});
+
+CPortRouter::CPortRouter(PortSettings settings, PortAccess access, Reporter report)
+    : m_settings(std::move(settings)), m_access(std::move(access)), m_report(std::move(report))
 {
     PrintSettingErrors(m_settings);
 }
@@ -39,8 +52,9 @@ CPortSlot* CPortRouter::AddRoute(std::uint16_t address)
         if (open->Target().SamePortAs(*target)) slot = open.get();
     }
     if (!slot) {
-        slot = m_slots.emplace_back(m_access.open(*target, m_settings)).get();
-        slot->CountEventsIn(&m_events);
+        slot = m_slots.emplace_back(m_access.open(*target, m_settings, m_report)).get();
+        slot->CountEventsIn(&m_events, &m_report);
+        if (!slot->Description().report.empty()) Report(slot->Description().report);
     }
     if (slot->Simulated()) ++m_events.simulated;
     m_routes[m_nRoutes++] = {address, slot};

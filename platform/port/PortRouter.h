@@ -14,6 +14,7 @@
 #include "platform/port/choice/PortSlot.h"
 #include "platform/port/choice/PortTarget.h"
 #include "platform/port/PortDescription.h"
+#include "platform/port/PortReporter.h"
 #include "platform/port/PortSettings.h"
 #include "platform/port/record/PortRecord.h"
 
@@ -25,9 +26,11 @@ namespace port {
 // No lock: the program writes from its one thread.
 class CPortRouter {
 public:
-    CPortRouter(PortSettings settings, PortAccess access);
-    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot)
-        : CPortRouter(std::move(settings), KernelPortAccess(calls, std::move(procRoot)))
+    // What the ports have to tell goes to report, for the router's life.
+    CPortRouter(PortSettings settings, PortAccess access, Reporter report = PrintReport);
+    CPortRouter(PortSettings settings, const SystemCalls& calls, std::filesystem::path procRoot,
+                Reporter report = PrintReport)
+        : CPortRouter(std::move(settings), KernelPortAccess(calls, std::move(procRoot)), std::move(report))
     {
     }
 
@@ -65,6 +68,9 @@ public:
     std::uint64_t Changes() const { return m_events.changes; }
     std::uint64_t SimulatedCount() const { return m_events.simulated; }
 
+    // Tells the user, through the router's reporter.
+    void Report(const std::string& germanText) const { m_report(germanText); }
+
 private:
     struct Route {
         std::uint16_t address = 0;
@@ -84,23 +90,28 @@ private:
     PortEvents m_events;
     PortSettings m_settings;
     PortAccess m_access;
+    Reporter m_report;
 };
 
 namespace detail {
+// Until one is installed: a router that reaches no port and says so once on
+// stderr, so that a write is never through a null pointer nor checked for one.
+extern CPortRouter g_noRouter;
 // Set by CInstalledRouter alone.
-inline CPortRouter* g_pInstalledRouter = nullptr;
+inline CPortRouter* g_pInstalledRouter = &g_noRouter;
 }  // namespace detail
 
-// The router behind WritePortByte: the one installed last, which must be
-// there before the first write. Inline and one load, as every write asks.
+// The router behind WritePortByte: the one installed last. Inline and one
+// load, as every write asks.
 inline CPortRouter& Router()
 {
     return *detail::g_pInstalledRouter;
 }
 
 // A router that WritePortByte writes through for its life; the one installed
-// before it comes back after it. main installs the program's, made from the
-// environment; a test or a benchmark installs its own.
+// before it comes back after it. The application context installs the
+// program's, made from the command line's settings; a test or a benchmark
+// installs its own.
 class CInstalledRouter final : public CPortRouter {
 public:
     template <class... Args>

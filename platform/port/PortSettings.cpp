@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -97,35 +96,14 @@ std::string OptionOf(std::string_view variable)
     return std::string(variable);
 }
 
-namespace {
-std::vector<std::string>& GivenAsOptions()
+std::string SettingName(std::string_view variable, GivenAs given)
 {
-    static std::vector<std::string> variables;
-    return variables;
+    return given == GivenAs::Option ? OptionOf(variable) : std::string(variable);
 }
 
-bool GivenAsOption(std::string_view variable)
+std::string SettingAsGiven(std::string_view variable, std::string_view value, GivenAs given)
 {
-    for (const std::string& given : GivenAsOptions()) {
-        if (given == variable) return true;
-    }
-    return false;
-}
-}  // namespace
-
-void SetGivenAsOptions(const std::vector<std::string>& variables)
-{
-    GivenAsOptions() = variables;
-}
-
-std::string SettingName(std::string_view variable)
-{
-    return GivenAsOption(variable) ? OptionOf(variable) : std::string(variable);
-}
-
-std::string SettingAsGiven(std::string_view variable, std::string_view value)
-{
-    return SettingName(variable) + (GivenAsOption(variable) ? " " : "=") + std::string(value);
+    return SettingName(variable, given) + (given == GivenAs::Option ? " " : "=") + std::string(value);
 }
 
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2)
@@ -144,11 +122,6 @@ PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* l
         if (IsSet(values[index])) settings.lpt[index] = ParseOverride(index, values[index]);
     }
     return settings;
-}
-
-PortSettings ReadPortSettings()
-{
-    return ParsePortSettings(std::getenv(kModeVariable), std::getenv(kLptVariables[0]), std::getenv(kLptVariables[1]));
 }
 
 void PrintSettingErrors(const PortSettings& settings)

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "jog/wiring/ParallelPort.h"
 
@@ -31,6 +30,10 @@ std::string HexAddress(std::uint16_t address);
 
 enum class PortMode { Auto, Ppdev, Direct, Simulated };
 
+// How the user gave a setting: texts then name what the user typed ("--port
+// sim"), not a variable the user never saw.
+enum class GivenAs { Variable, Option };
+
 // Where LPT 1 or LPT 2 really sits, when the user says so: a ppdev device or
 // an I/O base. Both empty: at its usual address.
 struct PortOverride {
@@ -42,6 +45,7 @@ struct PortOverride {
 struct PortSettings {
     PortMode mode = PortMode::Auto;
     std::string modeError;  // the mode was malformed: every port is simulated
+    GivenAs modeGivenAs = GivenAs::Variable;
     std::array<PortOverride, 2> lpt;  // [0] LPT 1, [1] LPT 2
 };
 
@@ -55,18 +59,14 @@ PortOverride ParseLpt(std::string_view text);
 // The option that stands for a variable: "--lpt1" for ACHSPROBE_LPT1.
 std::string OptionOf(std::string_view variable);
 
-// The variables the command line set: texts then name the option the user
-// typed ("--port sim"), not a variable the user never saw.
-void SetGivenAsOptions(const std::vector<std::string>& variables);
 // "--trace" or "ACHSPROBE_TRACE", as the user gave the setting.
-std::string SettingName(std::string_view variable);
+std::string SettingName(std::string_view variable, GivenAs given);
 // "--port sim" or "ACHSPROBE_PORT=sim".
-std::string SettingAsGiven(std::string_view variable, std::string_view value);
+std::string SettingAsGiven(std::string_view variable, std::string_view value, GivenAs given);
 
-// Each argument is a variable's value; nullptr and "" both mean unset.
+// Each argument is a variable's value; nullptr and "" both mean unset. The
+// command line (cli/) reads the variables and puts its options over them.
 PortSettings ParsePortSettings(const char* mode, const char* lpt1, const char* lpt2);
-
-PortSettings ReadPortSettings();
 
 // Prints every error of the settings to stderr.
 void PrintSettingErrors(const PortSettings& settings);

@@ -13,7 +13,6 @@
 namespace process {
 namespace {
 
-std::atomic<int> g_signal{0};
 std::atomic<int> g_count{0};
 int g_wakeFd = -1;
 int g_alarmFd = -1;    // the writers' pipe, writing end
@@ -23,8 +22,6 @@ int g_alarmRead = -1;  // and its reading end
 void OnEndSignal(int signal)
 {
     const int savedErrno = errno;
-    int expected = 0;
-    g_signal.compare_exchange_strong(expected, signal);
     g_count.fetch_add(1);
     StopTrains(signal);
     const char byte = 0;
@@ -65,7 +62,7 @@ int CatchEndSignals()
     return wake[0];
 }
 
-int EndSignal() { return g_signal.load(); }
+int EndSignal() { return TrainsStoppedBy(); }
 
 int EndSignalAlarm() { return g_alarmRead; }
 

@@ -9,7 +9,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "platform/port/PortSettings.h"
 
 namespace process {
 namespace {
@@ -43,10 +42,12 @@ const std::vector<const char*>& UnsafeVariables()
 {
     // Qt's plugin folders and the plugins chosen by name (those would come
     // from the system's folders only, but each is code the user picks), the
-    // files Qt reads on the user's word, and the trace file.
+    // files Qt reads on the user's word. Qt reads them from the environment
+    // itself, so they go from there; the program's own trace setting is a
+    // value the context drops.
     static const std::vector<const char*> names = {
         "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_QPA_GENERIC_PLUGINS",
-        "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_QPA_FONTDIR", "QT_LOGGING_CONF", port::kTraceVariable,
+        "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "QT_QPA_FONTDIR", "QT_LOGGING_CONF",
     };
     return names;
 }

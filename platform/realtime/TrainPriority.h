@@ -37,7 +37,7 @@ public:
         }
         m_lastRun->expectedNs = train.expectedNs;
     }
-    std::optional<double> AfterTrain(const TrainOutcome&) override
+    void AfterTrain(const TrainOutcome&) override
     {
         if (m_train) {
             m_train->Restore();
@@ -47,7 +47,6 @@ public:
             }
             m_train.reset();
         }
-        return std::nullopt;
     }
 
     const std::optional<TrainRun>& LastRun() const { return m_lastRun; }

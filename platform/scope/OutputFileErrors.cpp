@@ -58,9 +58,9 @@ std::string SaveNotToAFile(const std::string& path)
            "anderen Namen wählen.";
 }
 
-std::string TraceStopped(const std::string& fileProblem)
+std::string TraceStopped(const std::string& fileProblem, const std::string& setting)
 {
-    return "Aufzeichnung (" + port::SettingName(port::kTraceVariable) + "): " + fileProblem
+    return "Aufzeichnung (" + setting + "): " + fileProblem
         + " Die Schreibzugriffe werden weiter ausgegeben, aber nicht mehr in die Datei aufgezeichnet.";
 }
 

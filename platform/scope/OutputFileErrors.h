@@ -56,8 +56,9 @@ std::string IsTheTrace(const std::string& path);
 // A recording is saved only to a regular file.
 std::string SaveNotToAFile(const std::string& path);
 
-// The trace file failed (what CannotCreateFile or CannotWriteFile said).
-std::string TraceStopped(const std::string& fileProblem);
+// The trace file failed (what CannotCreateFile or CannotWriteFile said);
+// setting is how the user asked for the trace ("--trace").
+std::string TraceStopped(const std::string& fileProblem, const std::string& setting);
 
 }  // namespace texts
 

@@ -1,16 +1,15 @@
 #include "platform/scope/Trace.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 
-#include "platform/port/PortReporter.h"
-#include "platform/port/PortSettings.h"
 #include "platform/scope/OutputFileErrors.h"
 
 namespace scope {
 
-CTrace::CTrace(const std::filesystem::path& file, const port::CPortRouter& router)
+CTrace::CTrace(const std::filesystem::path& file, const port::CPortRouter& router, std::string setting)
     : m_router(router)
+    , m_setting(std::move(setting))
 {
     FileError error;
     m_pFile = CRecordingFile::Create(file, error);
@@ -41,15 +40,8 @@ void CTrace::Stop(const FileError& error)
 {
     m_pFile.reset();
     std::fprintf(stderr, "Achsprobe: %s: %s; the rest of the run is not traced.\n",
-                 port::SettingName(port::kTraceVariable).c_str(), error.english.c_str());
-    port::Report(texts::TraceStopped(error.german));
-}
-
-std::unique_ptr<CTrace> TraceFromEnvironment(const port::CPortRouter& router)
-{
-    const char* file = std::getenv(port::kTraceVariable);
-    if (!file || !*file) return nullptr;
-    return std::make_unique<CTrace>(file, router);
+                 m_setting.c_str(), error.english.c_str());
+    m_router.Report(texts::TraceStopped(error.german, m_setting));
 }
 
 }  // namespace scope

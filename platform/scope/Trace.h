@@ -2,18 +2,21 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/scope/RecordingFile.h"
 
 namespace scope {
 
-// ACHSPROBE_TRACE=FILE: every write of the run, whatever reaches the port,
+// --trace FILE or ACHSPROBE_TRACE=FILE: every write of the run, whatever reaches the port,
 // kept in FILE as VCD. During a train the writes wait in the ports' records;
 // Append takes them to the file once the train is over. A file that cannot
 // be made or written is told to the user, and the run goes on untraced.
 class CTrace {
 public:
-    CTrace(const std::filesystem::path& file, const port::CPortRouter& router);
+    // setting names how the user asked for it, for the texts ("--trace").
+    CTrace(const std::filesystem::path& file, const port::CPortRouter& router,
+           std::string setting = port::kTraceVariable);
     // Takes the last writes to the file and closes it.
     ~CTrace();
     CTrace(const CTrace&) = delete;
@@ -31,10 +34,8 @@ private:
     void Stop(const FileError& error);
 
     const port::CPortRouter& m_router;
+    std::string m_setting;
     std::unique_ptr<CRecordingFile> m_pFile;
 };
-
-// The trace the environment asks for; nullptr when it asks for none.
-std::unique_ptr<CTrace> TraceFromEnvironment(const port::CPortRouter& router);
 
 }  // namespace scope

@@ -471,7 +471,9 @@ TEST(EndRun, AfterATrainTheContextTellsTheSpacingOfItsEdges)
     jogger.SetLoopCount(20'000);
     context.BeforeTrain({kLpt1, 800, 0});
     const int writes = jogger.Jog(JogAxis::Z, JogDirection::Plus);
-    const std::optional<double> edgeNs = context.AfterTrain({kLpt1, writes, TrainEnd::Complete});
+    const TrainOutcome train{kLpt1, writes, TrainEnd::Complete};
+    context.AfterTrain(train);
+    const std::optional<double> edgeNs = context.MedianEdgeNs(train);
     ASSERT_TRUE(edgeNs.has_value());
     const port::CWriteLog& log = port::Router().Record(kLpt1)->Log();
     ASSERT_EQ(log.Total(), 800u);

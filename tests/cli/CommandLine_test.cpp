@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,7 +118,7 @@ TEST(CommandLine, EachArgumentListLeadsToItsOutcome)
         EXPECT_EQ(line.output.substr(0, item.output.size()), item.output);
         EXPECT_EQ(line.output.empty(), item.output.empty());
         EXPECT_EQ(line.error, item.error);
-        EXPECT_EQ(line.environment, item.environment);
+        EXPECT_EQ(line.options, item.environment);
     }
 }
 
@@ -144,34 +146,49 @@ TEST(CommandLine, MessagesNameTheProgramAsTyped)
     }
 }
 
-// The option replaces its variable; a variable without an option stays.
+// The option replaces its variable; a variable without an option stays. The
+// settings are values: the environment is only the lookup handed in, and
+// nothing is written back to it.
 TEST(CommandLine, OptionsWinOverTheEnvironmentAndLeaveTheRest)
 {
-    ::setenv("ACHSPROBE_PORT", "direct", 1);
-    ::setenv("ACHSPROBE_LPT1", "/dev/parport4", 1);
-    ::setenv("ACHSPROBE_LPT2", "0xd030", 1);
-    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--lpt1", "0xd010"}));
-    const port::PortSettings settings = port::ReadPortSettings();
-    EXPECT_EQ(settings.mode, port::PortMode::Simulated);
-    EXPECT_EQ(settings.lpt[0].base, 0xd010);
-    EXPECT_EQ(settings.lpt[0].device, "");
-    EXPECT_EQ(settings.lpt[1].base, 0xd030);
-    ::unsetenv("ACHSPROBE_LPT1");
-    ::unsetenv("ACHSPROBE_LPT2");
-    ::setenv("ACHSPROBE_PORT", "sim", 1);
+    const std::map<std::string, std::string> variables = {
+        {"ACHSPROBE_PORT", "direct"}, {"ACHSPROBE_LPT1", "/dev/parport4"}, {"ACHSPROBE_LPT2", "0xd030"},
+        {"ACHSPROBE_TRACE", "env.vcd"}};
+    const cli::Environment environment = [&variables](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+    const char* const before = std::getenv("ACHSPROBE_LPT1");
+    const cli::Settings given
+        = cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--lpt1", "0xd010"}, environment).settings;
+    EXPECT_EQ(given.ports.mode, port::PortMode::Simulated);
+    EXPECT_EQ(given.ports.lpt[0].base, 0xd010);
+    EXPECT_EQ(given.ports.lpt[0].device, "");
+    EXPECT_EQ(given.ports.lpt[1].base, 0xd030);
+    EXPECT_EQ(given.trace, "env.vcd");
+    EXPECT_EQ(std::getenv("ACHSPROBE_LPT1"), before) << "the process's environment is left alone";
+
+    const cli::Settings none = cli::ParseCommandLine({"Achsprobe", "--lpt2", "0x278"}).settings;
+    EXPECT_EQ(none.ports.mode, port::PortMode::Auto) << "no lookup: no variable";
+    EXPECT_EQ(none.ports.lpt[0].base, std::nullopt);
+    EXPECT_EQ(none.ports.lpt[1].base, 0x278);
+    EXPECT_EQ(none.trace, "");
 }
 
 // A setting's texts name the option when the command line gave it, and the
 // variable when the environment did.
 TEST(CommandLine, TextsNameTheOptionOrTheVariableTheUserUsed)
 {
-    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--trace", "run.vcd"}));
-    EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (--port sim)");
-    EXPECT_EQ(scope::texts::TraceStopped("X.").substr(0, 24), "Aufzeichnung (--trace): ");
-    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe"}));
-    EXPECT_EQ(port::texts::SimulationAsked(), "so eingestellt (ACHSPROBE_PORT=sim)");
-    EXPECT_EQ(scope::texts::TraceStopped("X.").substr(0, 32), "Aufzeichnung (ACHSPROBE_TRACE): ");
-    ::unsetenv("ACHSPROBE_TRACE");
+    const cli::Environment environment = [](const char* name) -> const char* {
+        return std::string_view(name) == "ACHSPROBE_PORT" ? "sim" : nullptr;
+    };
+    const cli::Settings options = cli::ParseCommandLine({"Achsprobe", "--port", "sim", "--trace", "run.vcd"}).settings;
+    EXPECT_EQ(port::texts::SimulationAsked(options.ports), "so eingestellt (--port sim)");
+    EXPECT_EQ(port::SettingName(port::kTraceVariable, options.traceGivenAs), "--trace");
+    const cli::Settings variables = cli::ParseCommandLine({"Achsprobe"}, environment).settings;
+    EXPECT_EQ(port::texts::SimulationAsked(variables.ports), "so eingestellt (ACHSPROBE_PORT=sim)");
+    EXPECT_EQ(port::SettingName(port::kTraceVariable, variables.traceGivenAs), "ACHSPROBE_TRACE");
+    EXPECT_EQ(scope::texts::TraceStopped("X.", "--trace").substr(0, 24), "Aufzeichnung (--trace): ");
 }
 
 // The trace is made under the name given, byte for byte, as the variable would make it.
@@ -180,12 +197,11 @@ TEST(CommandLine, TraceNameThatIsNoUtf8NamesTheFileItWritesExactly)
     const TempFolder folder;
     const std::string name = folder.Path().string() + "/t\xff.vcd";
     port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
-    cli::ApplyEnvironment(cli::ParseCommandLine({"Achsprobe", "--trace", name}));
+    const cli::Settings settings = cli::ParseCommandLine({"Achsprobe", "--trace", name}).settings;
     {
-        const std::unique_ptr<scope::CTrace> trace = scope::TraceFromEnvironment(port::Router());
-        ASSERT_TRUE(trace && trace->Active());
+        const scope::CTrace trace(settings.trace, port::Router());
+        ASSERT_TRUE(trace.Active());
     }
-    ::unsetenv("ACHSPROBE_TRACE");
     std::vector<std::string> made;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         made.push_back(entry.path().filename().string());

@@ -14,6 +14,7 @@
 #include "platform/framework/CDataExchange.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/Resources.h"
 #include "platform/framework/TextCodec.h"
 #include "platform/framework/WinConstants.h"
 #include "res/resource.h"
@@ -32,6 +33,8 @@ public:
     std::map<HWND, std::string> editTexts;
     std::vector<Box> boxes;
     std::vector<std::string> log;
+    char iconHandles[4] = {};
+    int iconsMade = 0;
     afx::DialogEvents* events = nullptr;
 
     static HWND Window(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
@@ -84,11 +87,15 @@ public:
     int ComboGetCurSel(HWND) override { return 1; }
     int ComboGetCount(HWND) override { return 2; }
     HDC BeginPaint(HWND) override { return nullptr; }
-    void EndPaint(HDC) override {}
+    void EndPaint(HWND, HDC) override {}
     void DrawIcon(HDC, int, int, HICON) override {}
     void EraseBackground(HWND, HDC) override {}
     int GetSystemMetrics(int) override { return 0; }
-    HICON CreateIcon(std::span<const afx::IconImage>) override { return nullptr; }
+    // Each icon a handle of its own.
+    HICON CreateIcon(std::span<const afx::IconImage>) override
+    {
+        return reinterpret_cast<HICON>(&iconHandles[iconsMade++ % sizeof iconHandles]);
+    }
     int MessageBox(HWND owner, const char* caption, const char* text, UINT) override
     {
         boxes.push_back({owner, caption, text, afx::AppState::Get().modalDepth});
@@ -152,6 +159,20 @@ protected:
     FakeBackend backend;
     CWinApp app;
 };
+
+// An icon's handle is good only with the backend that made it: each backend
+// that shows the icon makes its own, once.
+TEST_F(CoreTest, AnIconIsMadeOnceByEachBackendThatShowsIt)
+{
+    const HICON first = afx::LoadIconResource(IDI_APP_ICON);
+    EXPECT_EQ(afx::LoadIconResource(IDI_APP_ICON), first);
+    EXPECT_EQ(backend.iconsMade, 1);
+    FakeBackend other;
+    afx::AppState::Get().backend = &other;
+    EXPECT_NE(afx::LoadIconResource(IDI_APP_ICON), first);
+    EXPECT_EQ(other.iconsMade, 1);
+    afx::AppState::Get().backend = &backend;
+}
 
 TEST_F(CoreTest, DataExchangeReadsTheFieldOrRefusesItWithOneBoxOverTheDialog)
 {

@@ -191,12 +191,23 @@ TEST(AxisJogger, AnEndingProcessStopsTheTrainAtItsNextWrite)
             EXPECT_EQ(Written(kLpt1).back(), 0x00);
         }
         testport::OnWrite({});
-        StopTrains(0);
+        ResumeTrains();
     }
     CAxisJogger jogger;
     jogger.SelectPort(0);
     jogger.SetLoopCount(0);
     EXPECT_EQ(jogger.Jog(JogAxis::X, JogDirection::Plus), 800) << "a run that goes on runs whole trains";
+}
+
+// The end of the run is named after the signal that began it: a second
+// Ctrl+C while the run ends does not rename it.
+TEST(AxisJogger, TheFirstEndSignalIsTheOneThatCounts)
+{
+    StopTrains(SIGTERM);
+    StopTrains(SIGINT);
+    EXPECT_EQ(TrainsStoppedBy(), SIGTERM);
+    ResumeTrains();
+    EXPECT_EQ(TrainsStoppedBy(), 0);
 }
 
 }  // namespace

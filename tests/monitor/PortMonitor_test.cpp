@@ -75,7 +75,7 @@ protected:
     {
         m_context.reset();
         m_monitor.reset();
-        m_router.emplace(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings(mode, nullptr, nullptr), fake::Calls(), m_proc.Root(), m_reports.Sink());
         fake::ResetKernel(script);
     }
 
@@ -271,7 +271,7 @@ TEST_F(PortMonitorTest, SettingsAreShownAsTheyStandNeverAsMarkup)
 {
     const char* device = "/dev/<font size=6 color=red>X";
     m_monitor.reset();
-    m_router.emplace(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root());
+    m_router.emplace(port::ParsePortSettings(nullptr, device, nullptr), fake::Calls(), m_proc.Root(), m_reports.Sink());
     fake::ResetKernel({.openError = ENOENT});
     port::Router().Resolve(kLpt1);
     StartMonitor();
@@ -404,9 +404,7 @@ TEST_F(PortMonitorTest, TraceToAMissingFolderIsToldAndTheJogStillRuns)
 {
     TempFolder folder;
     const std::string missing = (folder.Path() / "no-such-folder" / "trace.vcd").string();
-    setenv("ACHSPROBE_TRACE", missing.c_str(), 1);
-    StartMonitor(scope::TraceFromEnvironment(port::Router()));
-    unsetenv("ACHSPROBE_TRACE");
+    StartMonitor(std::make_unique<scope::CTrace>(missing, port::Router()));
 
     Jog(JogAxis::Z, JogDirection::Plus);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_reports.Texts().empty(); }, kWaitMs));

@@ -255,7 +255,7 @@ TEST(PortChoice, FirstWriteChoosesThePortAndTellsWhyItIsSimulated)
         ReportCapture reports;
         // The case's own router: its device is released when the case is over.
         port::CInstalledRouter router(port::ParsePortSettings(choice.mode, choice.lpt1, choice.lpt2), fake::Calls(),
-                                      proc.Root());
+                                      proc.Root(), reports.Sink());
         fake::ResetKernel(choice.script);
 
         WritePortByte(choice.address, 0x0C);

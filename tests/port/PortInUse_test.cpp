@@ -38,9 +38,9 @@ port::SystemCalls RealLocks()
     return calls;
 }
 
-port::Backend Reach(const port::SystemCalls& calls, const FakeProcTree& proc)
+port::Backend Reach(const port::SystemCalls& calls, const FakeProcTree& proc, ReportCapture& reports)
 {
-    port::CPortRouter router(port::ParsePortSettings("direct", nullptr, nullptr), calls, proc.Root());
+    port::CPortRouter router(port::ParsePortSettings("direct", nullptr, nullptr), calls, proc.Root(), reports.Sink());
     return router.Resolve(0x378).backend;
 }
 
@@ -77,7 +77,7 @@ TEST(PortInUse, SecondProcessOnOneDirectAddressIsToldAndSimulatedUntilTheFirstEn
 
     {
         ReportCapture reports;
-        EXPECT_EQ(Reach(calls, noPorts), port::Backend::Simulated);
+        EXPECT_EQ(Reach(calls, noPorts, reports), port::Backend::Simulated);
         EXPECT_EQ(reports.Texts(),
                   Strings{"LPT 1 wird von einem anderen Programm benutzt (belegt, ohne zu warten: flock "
                           "/run/lock/achsprobe-port-0x378.lock, EWOULDBLOCK). Abhilfe: das andere Programm beenden und Achsprobe neu "
@@ -90,7 +90,7 @@ TEST(PortInUse, SecondProcessOnOneDirectAddressIsToldAndSimulatedUntilTheFirstEn
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);
     ReportCapture reports;
-    EXPECT_EQ(Reach(calls, noPorts), port::Backend::Direct) << "the lock ends with the process that held it";
+    EXPECT_EQ(Reach(calls, noPorts, reports), port::Backend::Direct) << "the lock ends with the process that held it";
     EXPECT_EQ(reports.Texts(), Strings{});
     close(ready[0]);
 }

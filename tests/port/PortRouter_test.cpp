@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class PortRouterTest : public ::testing::Test {
 protected:
     void StartOver(const char* mode, const char* lpt1, const fake::KernelScript& script = {})
     {
-        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), fake::Calls(), m_proc.Root(), m_reports.Sink());
         fake::ResetKernel(script);
     }
 
@@ -160,6 +161,24 @@ TEST_F(PortRouterTest, MalformedSettingIsPrintedAndSimulatesOnlyItsPort)
     EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Direct);
     EXPECT_EQ(fake::Recorded().calls, fake::DirectOpened("0x278"));
     EXPECT_EQ(m_reports.Texts(), Strings{});
+}
+
+// Before any router is installed, and once the last one is gone, a write
+// reaches no port and says so, once; in a child, where nothing was told yet.
+TEST(NoRouter, AWriteWithNoRouterInstalledIsToldOnceAndWritesNothing)
+{
+    EXPECT_EXIT(
+        {
+            fake::ResetKernel();
+            WritePortByte(0x378, 0x0C);
+            WritePortByte(0x378, 0x00);
+            WritePortByte(0x278, 0x01);
+            const bool nothing = port::Router().Record(0x378) == nullptr && port::Router().Record(0x278) == nullptr
+                && fake::Recorded().calls.empty() && fake::Recorded().outbWrites.empty();
+            std::exit(nothing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Achsprobe: a port write came before any port router was installed; nothing is written\\.\n$");
 }
 
 }  // namespace

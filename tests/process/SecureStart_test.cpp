@@ -30,15 +30,14 @@ protected:
     {
         m_proc.AddParport(0, "888\t1912\n");
         m_proc.AddParport(1, "632\t1656\n");
-        m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root());
+        m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), m_proc.Root(), m_reports.Sink());
         setenv("QT_PLUGIN_PATH", "/home/someone/plugins", 1);
         setenv("QT_QPA_PLATFORMTHEME", "evil", 1);
-        setenv("ACHSPROBE_TRACE", "/etc/shadow", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     void TearDown() override
     {
-        for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "ACHSPROBE_TRACE"}) unsetenv(name);
+        for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME"}) unsetenv(name);
     }
 
     FakeProcTree m_proc;
@@ -61,8 +60,8 @@ TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
     EXPECT_EQ(port::Router().Describe(0x378).backend, port::Backend::Ppdev);
     EXPECT_EQ(port::Router().Describe(0x278).backend, port::Backend::Ppdev);
 
-    EXPECT_EQ(start.ignored, (Strings{"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "ACHSPROBE_TRACE"}));
-    for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "ACHSPROBE_TRACE"}) {
+    EXPECT_EQ(start.ignored, (Strings{"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME"}));
+    for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME"}) {
         EXPECT_EQ(std::getenv(name), nullptr) << name;
     }
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "offscreen") << "a platform by name, from the system's folder";
@@ -72,7 +71,7 @@ TEST_F(SecureStartTest, PortRightsAreTakenFirstThenEveryOtherRightIsGivenUp)
 TEST_F(SecureStartTest, DirectRightsAreTakenBeforeTheRestIsGivenUp)
 {
     const FakeProcTree noPorts;
-    m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root());
+    m_router.emplace(port::ParsePortSettings("auto", nullptr, nullptr), fake::Calls(), noPorts.Root(), m_reports.Sink());
     fake::ResetKernel({.secure = true});
     const process::SecureStart start = process::StartWithTheUsersRights(port::Router(), fake::Rights());
 
@@ -99,7 +98,6 @@ TEST_F(SecureStartTest, AnOrdinaryStartChangesNothing)
     EXPECT_FALSE(start.secure);
     EXPECT_EQ(fake::Recorded().calls, Strings{}) << "ports are reached at their first write, as before";
     EXPECT_STREQ(std::getenv("QT_PLUGIN_PATH"), "/home/someone/plugins");
-    EXPECT_STREQ(std::getenv("ACHSPROBE_TRACE"), "/etc/shadow");
 }
 
 }  // namespace

@@ -172,9 +172,10 @@ TEST(TrainScheduler, ATrainWhosePortFailsPartWayIsPutBackWhenItEnds)
 {
     FakeProcTree proc;
     proc.AddParport(0, "888\t1912\n");
-    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root());
-    fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     ReportCapture reports;
+    port::CInstalledRouter router(port::ParsePortSettings(nullptr, nullptr, nullptr), fake::Calls(), proc.Root(),
+                                  reports.Sink());
+    fake::ResetKernel({.writeError = EIO, .goodWrites = 300});
     fakert::Reset();
     std::vector<std::size_t> writesAtSwitch;
     fakert::Thread().onSetScheduler = [&] { writesAtSwitch.push_back(fake::Recorded().dataWrites.size()); };

@@ -101,8 +101,9 @@ TEST(Layering, EachFolderIncludesOnlyTheLayersBelowIt)
         {"ui", {"jog", "jog/wiring", "platform/framework", "res", "figures"}},
         // The command line checks its values as the settings' variables are checked.
         {"cli", {"platform/port"}},
-        // The program's context wires the layers below the windows together; no Qt.
-        {"app", {"jog", "jog/wiring", "platform/port", "platform/scope", "platform/framework"}},
+        // The program's context wires the layers together and owns what they make; no Qt of its own.
+        {"app", {"jog", "jog/wiring", "platform/port", "platform/scope", "platform/framework", "cli",
+                 "platform/realtime", "platform/realtimekit", "platform/monitor", "platform/process"}},
     };
     for (const Include& include : IncludesBelow(kProductFolders)) {
         if (!include.quoted) continue;

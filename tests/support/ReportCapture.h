@@ -5,17 +5,17 @@
 
 #include "platform/port/PortReporter.h"
 
-// Collects what the port layer tells the user while it lives.
+// Collects what a router built with its sink tells the user.
 class ReportCapture {
 public:
-    ReportCapture()
-    {
-        port::SetReporter([this](const std::string& text) { m_texts.push_back(text); });
-    }
-    ~ReportCapture() { port::SetReporter(nullptr); }
+    ReportCapture() = default;
     ReportCapture(const ReportCapture&) = delete;
     ReportCapture& operator=(const ReportCapture&) = delete;
 
+    port::Reporter Sink()
+    {
+        return [this](const std::string& text) { m_texts.push_back(text); };
+    }
     const std::vector<std::string>& Texts() const { return m_texts; }
 
 private:

@@ -251,14 +251,13 @@ struct Observer : TrainObserver {
     {
         if (before) before(train);
     }
-    std::optional<double> AfterTrain(const TrainOutcome& train) override
-    {
-        return after ? after(train) : std::nullopt;
-    }
+    void AfterTrain(const TrainOutcome& train) override { m_edgeNs = after ? after(train) : std::nullopt; }
+    std::optional<double> MedianEdgeNs(const TrainOutcome&) const override { return m_edgeNs; }
 
     std::function<void(const TrainStart&)> before;
-    std::function<std::optional<double>(const TrainOutcome&)> after;
+    std::function<std::optional<double>(const TrainOutcome&)> after;  // and the spacing the dialog then asks for
     CJogDialog& m_dialog;
+    std::optional<double> m_edgeNs;
 };
 
 TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyFromShortTrains)
@@ -303,7 +302,7 @@ TEST_F(JogDialogTest, ATrainAnEndingProcessStopsIsToldAsCutWithTheWritesThatWent
     });
     testsupport::Click(Button(IDC_PLUS_X));
     testport::OnWrite({});
-    StopTrains(0);
+    ResumeTrains();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].writes, 12) << "the step under way ends";
     EXPECT_EQ(told[0].end, TrainEnd::Cut);

@@ -69,17 +69,13 @@ protected:
     void SetUp() override
     {
         g_library = {};
-        port::SetReporter([this](const std::string& text) { m_reports.push_back(text); });
     }
-    void TearDown() override
-    {
-        m_router.reset();
-        port::SetReporter({});
-    }
+    void TearDown() override { m_router.reset(); }
 
     void StartOver(const char* mode, const char* lpt1, const port::LibraryCalls& calls = kFakeCalls)
     {
-        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), port::InpOutPortAccess(calls));
+        m_router.emplace(port::ParsePortSettings(mode, lpt1, nullptr), port::InpOutPortAccess(calls),
+                         [this](const std::string& text) { m_reports.push_back(text); });
     }
 
     // One jog of X on LPT 1, quickly.

@@ -47,13 +47,12 @@ protected:
     {
         m_folder = fs::temp_directory_path() / ("achsprobe-trace-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(m_folder);
-        port::SetReporter([this](const std::string& text) { m_reports.push_back(text); });
         m_router.emplace(port::ParsePortSettings("sim", nullptr, nullptr),
-                         port::InpOutPortAccess(port::WindowsLibraryCalls()));
+                         port::InpOutPortAccess(port::WindowsLibraryCalls()),
+                         [this](const std::string& text) { m_reports.push_back(text); });
     }
     void TearDown() override
     {
-        port::SetReporter({});
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }

@@ -137,7 +137,7 @@ public:
     }
 
     HDC BeginPaint(HWND window) override { return new HDC__(Widget(window)); }
-    void EndPaint(HDC dc) override { delete dc; }
+    void EndPaint(HWND, HDC dc) override { delete dc; }
     void DrawIcon(HDC dc, int x, int y, HICON icon) override { dc->painter.drawPixmap(x, y, icon->Pixmap(kIconSize)); }
     void EraseBackground(HWND window, HDC dc) override
     {

@@ -33,6 +33,7 @@ struct DialogData {
     std::set<HWND> tools;
     int nativeMenuItems = -1;
     std::vector<unsigned> mirrored;
+    PAINTSTRUCT paint{};  // while a paint of the dialog runs
 };
 
 DialogData* Data(HWND dialog)
@@ -460,35 +461,23 @@ int ComboGetCurSel(HWND combo)
 
 int ComboGetCount(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)); }
 
-namespace {
-struct Painting {
-    HWND window;
-    PAINTSTRUCT paint;
-};
-std::vector<Painting>& Paintings()
-{
-    static std::vector<Painting> paintings;
-    return paintings;
-}
-}  // namespace
-
+// The framework paints its dialogs only: the paint's state is the dialog's.
 HDC BeginPaint(HWND window)
 {
-    Painting painting{window, {}};
-    HDC dc = ::BeginPaint(window, &painting.paint);
+    DialogData* data = Data(window);
+    if (!data) return nullptr;
+    HDC dc = ::BeginPaint(window, &data->paint);
     if (!dc) return nullptr;
-    Paintings().push_back(painting);
-    if (DialogData* data = Data(window)) data->painted = true;
+    data->painted = true;
     return dc;
 }
 
-void EndPaint(HDC dc)
+void EndPaint(HWND window, HDC dc)
 {
-    auto& paintings = Paintings();
-    const auto it = std::ranges::find_if(paintings, [dc](const Painting& p) { return p.paint.hdc == dc; });
-    if (it == paintings.end()) return;
-    ::EndPaint(it->window, &it->paint);
-    paintings.erase(it);
+    DialogData* data = Data(window);
+    if (!data || data->paint.hdc != dc) return;
+    ::EndPaint(window, &data->paint);
+    data->paint = {};
 }
 
 void DrawIcon(HDC dc, int x, int y, HICON icon) { ::DrawIcon(dc, x, y, icon); }

@@ -92,7 +92,7 @@ int ComboGetCurSel(HWND__* combo);
 int ComboGetCount(HWND__* combo);
 
 HDC__* BeginPaint(HWND__* window);
-void EndPaint(HDC__* dc);
+void EndPaint(HWND__* window, HDC__* dc);
 void DrawIcon(HDC__* dc, int x, int y, HICON__* icon);
 void EraseBackground(HWND__* window, HDC__* dc);
 int SystemMetric(int index);

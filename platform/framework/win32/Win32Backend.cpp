@@ -142,7 +142,7 @@ public:
     int ComboGetCount(HWND combo) override { return IsComboBox(combo) ? win32::ComboGetCount(combo) : CB_ERR; }
 
     HDC BeginPaint(HWND window) override { return win32::BeginPaint(window); }
-    void EndPaint(HDC dc) override { win32::EndPaint(dc); }
+    void EndPaint(HWND window, HDC dc) override { win32::EndPaint(window, dc); }
     void DrawIcon(HDC dc, int x, int y, HICON icon) override
     {
         if (icon && icon->big) win32::DrawIcon(dc, x, y, icon->big);

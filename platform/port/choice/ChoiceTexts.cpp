@@ -188,9 +188,9 @@ std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const s
           "ppdev.";
 }
 
-std::string SimulationAsked()
+std::string SimulationAsked(const PortSettings& settings)
 {
-    return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim") + ")";
+    return "so eingestellt (" + SettingAsGiven(kModeVariable, "sim", settings.modeGivenAs) + ")";
 }
 
 std::string BadSetting(const std::string& variable)

@@ -61,7 +61,7 @@ std::string DirectUnclaimed(const std::string& port, std::uint16_t base, const s
 
 // Why a port is simulated or refused, in a few words, as the monitor shows it
 // after "simuliert: ". A failed call is told by DescribeFailure.
-std::string SimulationAsked();
+std::string SimulationAsked(const PortSettings& settings);
 std::string BadSetting(const std::string& variable);
 std::string NoKernelPortShort(std::uint16_t base);
 std::string KernelPortsElsewhereShort(std::uint16_t base, const std::vector<KernelParport>& ports);

@@ -18,9 +18,9 @@
 namespace port {
 namespace {
 
+// The router tells the report once the slot is open.
 std::unique_ptr<CPortSlot> Simulate(const PortTarget& target, std::string reason, std::string report = {})
 {
-    if (!report.empty()) Report(report);
     return std::make_unique<CPortSlot>(target, std::move(reason), std::move(report));
 }
 
@@ -62,7 +62,7 @@ std::unique_ptr<CPortSlot> OpenPpdev(const PortTarget& target, const SystemCalls
 // The refusal, or nullptr with claim set where it was taken.
 std::unique_ptr<CPortSlot> ClaimForDirect(const PortTarget& target, const KernelParport& known,
                                           const SystemCalls& calls, const std::filesystem::path& procRoot,
-                                          std::unique_ptr<CHardwarePort>& claim)
+                                          std::unique_ptr<CHardwarePort>& claim, const Reporter& report)
 {
     const std::string device = known.Device();
     OpenFailure failure;
@@ -75,12 +75,12 @@ std::unique_ptr<CPortSlot> ClaimForDirect(const PortTarget& target, const Kernel
         return Simulate(target, texts::InUseShort(how),
                         texts::InUse(target.name, how, device, texts::Holders::ProgramsAndPrinters));
     }
-    Report(texts::DirectUnclaimed(target.name, *target.base, device, DescribeFailure(failure.call, device)));
+    report(texts::DirectUnclaimed(target.name, *target.base, device, DescribeFailure(failure.call, device)));
     return nullptr;
 }
 
 std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCalls& calls, PortMode mode,
-                                      const std::filesystem::path& procRoot)
+                                      const std::filesystem::path& procRoot, const Reporter& report)
 {
     if (!kHasPortIo) {
         // Asked for nothing in particular: the missing kernel port is the news.
@@ -96,12 +96,12 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
     }
     std::unique_ptr<CHardwarePort> kernelClaim;
     if (const std::optional<KernelParport> known = FindKernelParport(procRoot, *target.base)) {
-        if (auto refusal = ClaimForDirect(target, *known, calls, procRoot, kernelClaim)) return refusal;
+        if (auto refusal = ClaimForDirect(target, *known, calls, procRoot, kernelClaim, report)) return refusal;
     }
     OpenFailure failure;
     if (auto port = CDirectPort::Open(*target.base, calls, failure, std::move(kernelClaim))) {
         if (!port->LockFallback().empty()) {
-            Report(texts::LockElsewhere(target.name, *target.base, kLockFolders[0], port->LockFallback(),
+            report(texts::LockElsewhere(target.name, *target.base, kLockFolders[0], port->LockFallback(),
                                         port->LockFile()));
         }
         return std::make_unique<CPortSlot>(target, Backend::Direct, std::move(port));
@@ -120,14 +120,14 @@ std::unique_ptr<CPortSlot> OpenDirect(const PortTarget& target, const SystemCall
 // without a word here, as it was printed when the settings were read.
 // procRoot holds the kernel's lists that say where direct I/O may go.
 std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings& settings, const SystemCalls& calls,
-                                    const std::filesystem::path& procRoot)
+                                    const std::filesystem::path& procRoot, const Reporter& report)
 {
     if (!settings.modeError.empty()) return Simulate(target, texts::BadSetting(kModeVariable));
     if (!target.settingError.empty()) return Simulate(target, texts::BadSetting(target.variable));
     switch (settings.mode) {
-    case PortMode::Simulated: return Simulate(target, texts::SimulationAsked());
+    case PortMode::Simulated: return Simulate(target, texts::SimulationAsked(settings));
     case PortMode::Ppdev: return OpenPpdev(target, calls, procRoot);
-    case PortMode::Direct: return OpenDirect(target, calls, settings.mode, procRoot);
+    case PortMode::Direct: return OpenDirect(target, calls, settings.mode, procRoot, report);
     case PortMode::Auto: break;
     }
     // A port the kernel drives is written through the kernel, never behind
@@ -139,7 +139,7 @@ std::unique_ptr<CPortSlot> OpenPort(const PortTarget& target, const PortSettings
         const std::vector<KernelParport> ports = ListKernelParports(procRoot);
         if (!ports.empty()) return KernelPortsElsewhere(target, ports);
     }
-    return OpenDirect(target, calls, settings.mode, procRoot);
+    return OpenDirect(target, calls, settings.mode, procRoot, report);
 }
 
 }  // namespace
@@ -149,8 +149,8 @@ PortAccess KernelPortAccess(const SystemCalls& calls, std::filesystem::path proc
     return {[procRoot](std::uint16_t address, const PortSettings& settings) {
                 return FindTarget(address, settings, procRoot);
             },
-            [calls, procRoot](const PortTarget& target, const PortSettings& settings) {
-                return OpenPort(target, settings, calls, procRoot);
+            [calls, procRoot](const PortTarget& target, const PortSettings& settings, const Reporter& report) {
+                return OpenPort(target, settings, calls, procRoot, report);
             }};
 }
 

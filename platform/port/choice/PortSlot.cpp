@@ -52,7 +52,7 @@ void CPortSlot::FallBack(const CallError& failure)
         ++m_pEvents->changes;
         ++m_pEvents->simulated;
     }
-    Report(m_description.report);
+    if (m_pReport) (*m_pReport)(m_description.report);
 }
 
 }  // namespace port

@@ -8,6 +8,7 @@
 #include "platform/port/choice/PortTarget.h"
 #include "platform/port/hardware/HardwarePort.h"
 #include "platform/port/PortDescription.h"
+#include "platform/port/PortReporter.h"
 #include "platform/port/record/PortRecord.h"
 
 namespace port {
@@ -48,8 +49,12 @@ public:
     // The record, when no hardware is behind it.
     const CPortRecord* Simulated() const { return m_pHardware ? nullptr : &m_record; }
 
-    // Where a fallback is counted.
-    void CountEventsIn(PortEvents* events) { m_pEvents = events; }
+    // Where a fallback is counted, and told.
+    void CountEventsIn(PortEvents* events, const Reporter* report)
+    {
+        m_pEvents = events;
+        m_pReport = report;
+    }
 
 private:
     void FallBack(const CallError& failure);
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<CHardwarePort> m_pHardware;
     CPortRecord m_record;
     PortEvents* m_pEvents = nullptr;
+    const Reporter* m_pReport = nullptr;
     bool m_bTrainCut = false;  // the port was lost in the running train
     std::uint64_t m_nTrainStart = 0;  // the number of the running train's first write
     std::array<std::int64_t, lpt::kAxes> m_trainStartPositions{};

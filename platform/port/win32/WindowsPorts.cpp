@@ -30,9 +30,9 @@ private:
     std::uint16_t m_nBase;
 };
 
+// The router tells the report once the slot is open.
 std::unique_ptr<CPortSlot> Simulate(const PortTarget& target, std::string reason, std::string report = {})
 {
-    if (!report.empty()) Report(report);
     return std::make_unique<CPortSlot>(target, std::move(reason), std::move(report));
 }
 
@@ -56,7 +56,7 @@ std::unique_ptr<CPortSlot> OpenInpOutPort(const PortTarget& target, const PortSe
     if (!settings.modeError.empty()) return Simulate(target, texts::BadSetting(kModeVariable));
     if (!target.settingError.empty()) return Simulate(target, texts::BadSetting(target.variable));
     switch (settings.mode) {
-    case PortMode::Simulated: return Simulate(target, texts::SimulationAsked());
+    case PortMode::Simulated: return Simulate(target, texts::SimulationAsked(settings));
     case PortMode::Ppdev: return Simulate(target, win32_texts::NoPpdevShort(), win32_texts::NoPpdev(target.name));
     case PortMode::Direct:
     case PortMode::Auto: break;
@@ -75,7 +75,7 @@ std::unique_ptr<CPortSlot> OpenInpOutPort(const PortTarget& target, const PortSe
 
 PortAccess InpOutPortAccess(const LibraryCalls& calls)
 {
-    return {FindLptTarget, [calls](const PortTarget& target, const PortSettings& settings) {
+    return {FindLptTarget, [calls](const PortTarget& target, const PortSettings& settings, const Reporter&) {
                 return OpenInpOutPort(target, settings, calls);
             }};
 }

@@ -64,6 +64,7 @@ x_step_writes() { step_writes "$1" lpt1_x_step; }
 # other tests run without one) cannot open windows on it.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
 wine_session_start "$wine" "$work"
+echo "wine-e2e: Wine's session and desktop up in $SECONDS s" >&2
 
 trace=$work/trace.vcd
 export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace
@@ -78,7 +79,7 @@ ended_fail() {
   ended || return 0
   local status=0
   wait "$app" || status=$?
-  fail "the program ended with status $status $1; $(app_said)"
+  fail "the program ended with status $status $1, $((SECONDS - start)) s after its start; $(app_said)"
 }
 
 wait_windows '^Achsprobe$' 1 600

@@ -7,15 +7,19 @@
 #   wine_session_release    once the program's own window shows
 #   wine_session_end        in the caller's cleanup
 #
-# Wine starts its desktop process with a session's first window and gives
-# that window 10 s for it; on an emulated CPU that can be too little, and
-# the window then cannot be made ("The explorer process failed to start").
-# So: the prefix is made or brought up to date in a session of its own, which
-# is ended (a desktop started while wineboot still writes the prefix stays
-# without a display driver); then one session is kept for the run, and
-# Wine's Notepad is started in it, again while it fails, and kept until the
-# program's window shows, since a desktop whose last program ends is closed
-# and the next program waits for it anew.
+# Wine starts its desktop process (explorer /desktop) with a session's first
+# window and waits 10 s for it; then that program's thread makes the desktop
+# window itself, which the desktop process cannot take over and which ends
+# with that program, so the next program starts the desktop process anew.
+# On an emulated CPU 10 s can be too little every time, and no window can
+# be made ("The explorer process failed to start"). So: the prefix is made
+# or brought up to date in a session of its own, which is ended; then one
+# session is kept for the run. In it, a console program that waits for its
+# input holds the desktop (a desktop whose last program ends is closed), and
+# its prompt tells that the session's own boot is over; then the desktop
+# process is started here and waited for as long as it takes, and Wine's
+# Notepad shows that windows can be made (again while it fails), until the
+# program's own window shows.
 
 wine_server=wineserver
 for wine_candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
@@ -23,6 +27,19 @@ for wine_candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
 done
 wine_session_kept=0
 wine_notepad=''
+wine_holder=''
+wine_explorer=''
+
+# The console program has its prompt (a program's start waits for the
+# session's boot), or has ended.
+wine_session_ready() {
+  grep -q '>' "$2" 2>/dev/null || ! kill -0 "$1" 2>/dev/null
+}
+
+# Wine's desktop process has made its windows (none of them shown), or ended.
+wine_explorer_up() {
+  [ -n "$(xdotool search --pid "$1" 2>/dev/null)" ] || ! kill -0 "$1" 2>/dev/null
+}
 
 wine_notepad_shown() {
   [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ] || ! kill -0 "$1" 2>/dev/null
@@ -32,7 +49,7 @@ wine_notepad_shown() {
 # its window shows; false when it ended without one.
 wine_desktop_up() {
   local wine=$1 logs=$2
-  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\notepad.exe' >"$logs/notepad.log" 2>&1 &
+  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\notepad.exe' >>"$logs/notepad.log" 2>&1 &
   wine_notepad=$!
   pids+=("$wine_notepad")
   wait_until 600 wine_notepad_shown "$wine_notepad" || true
@@ -61,13 +78,28 @@ wine_session_start() {
   "$wine_server" -w
   "$wine_server" -p || fail "wineserver did not start"
   wine_session_kept=1
+  rm -f "$logs/holder.in"
+  mkfifo "$logs/holder.in"
+  sleep infinity >"$logs/holder.in" &
+  pids+=($!)
+  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\cmd.exe' <"$logs/holder.in" >"$logs/holder.log" 2>"$logs/holder.err" &
+  wine_holder=$!
+  pids+=("$wine_holder")
+  wait_until 900 wine_session_ready "$wine_holder" "$logs/holder.log" ||
+    fail "Wine's session did not start within 900 s: $(tail -n 5 "$logs/holder.err")"
+  kill -0 "$wine_holder" 2>/dev/null || fail "Wine's cmd ended at its start: $(tail -n 5 "$logs/holder.err")"
+  WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\explorer.exe' /desktop >"$logs/explorer.log" 2>&1 &
+  wine_explorer=$!
+  pids+=("$wine_explorer")
+  wait_until 900 wine_explorer_up "$wine_explorer" ||
+    fail "Wine's desktop process made no window within 900 s: $(tail -n 5 "$logs/explorer.log")"
   until wine_desktop_up "$wine" "$logs"; do
     [ "$tries" -lt 10 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$logs/notepad.log")"
     tries=$((tries + 1))
   done
 }
 
-# The program holds the desktop now.
+# The program's window shows: Notepad is not needed beside it.
 wine_session_release() {
   [ -n "$wine_notepad" ] || return 0
   kill "$wine_notepad" 2>/dev/null || true

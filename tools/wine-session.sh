@@ -19,7 +19,7 @@
 # its prompt tells that the session's own boot is over; then the desktop
 # process is started here and waited for as long as it takes, and Wine's
 # Notepad shows that windows can be made (again while it fails), until the
-# program's own window shows.
+# program's own window shows. A prefix already up to date skips the first.
 
 wine_server=wineserver
 for wine_candidate in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver32; do
@@ -29,6 +29,21 @@ wine_session_kept=0
 wine_notepad=''
 wine_holder=''
 wine_explorer=''
+
+wine_no_crash_dialog='"ShowCrashDialog"=dword:00000000'
+
+# The prefix was brought up to date by this Wine (it keeps the time of the
+# wine.inf it was made from) and a crash ends the program: no session of its
+# own is needed for it.
+wine_prefix_ready() {
+  local inf
+  for inf in /usr/share/wine/wine.inf /usr/local/share/wine/wine.inf ''; do
+    [ -f "$inf" ] && break
+  done
+  [ -n "$inf" ] && [ -s "$WINEPREFIX/.update-timestamp" ] &&
+    [ "$(cat "$WINEPREFIX/.update-timestamp")" = "$(stat -c %Y "$inf")" ] &&
+    grep -q "$wine_no_crash_dialog" "$WINEPREFIX/user.reg" 2>/dev/null
+}
 
 # The console program has its prompt (a program's start waits for the
 # session's boot), or has ended.
@@ -68,14 +83,16 @@ wine_session_start() {
     echo "wine: $WINEPREFIX has an empty registry; it is made anew" >&2
     find "$WINEPREFIX" -mindepth 1 -delete
   fi
-  local status=0
-  WINEDEBUG=-all,err+all "$wine" wineboot -i >"$logs/wineboot.log" 2>&1 || status=$?
-  [ "$status" = 0 ] || fail "wineboot ended with status $status: $(tail -n 15 "$logs/wineboot.log")"
-  # A program that crashes ends, rather than waiting behind Wine's crash dialog.
-  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
-    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  if ! wine_prefix_ready; then
+    local status=0
+    WINEDEBUG=-all,err+all "$wine" wineboot -i >"$logs/wineboot.log" 2>&1 || status=$?
+    [ "$status" = 0 ] || fail "wineboot ended with status $status: $(tail -n 15 "$logs/wineboot.log")"
+    # A program that crashes ends, rather than waiting behind Wine's crash dialog.
+    if ! grep -q "$wine_no_crash_dialog" "$WINEPREFIX/user.reg"; then
+      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    fi
+    "$wine_server" -w
   fi
-  "$wine_server" -w
   "$wine_server" -p || fail "wineserver did not start"
   wine_session_kept=1
   rm -f "$logs/holder.in"

@@ -210,6 +210,19 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
     LayOut(contentsRect().width(), &painter);
 }
 
+void CWrappingLabel::enterEvent(QEnterEvent* event)
+{
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel::enterEvent(event);
+}
+
+void CWrappingLabel::leaveEvent(QEvent* event)
+{
+    // A selection stays until the next time the mouse leaves without one.
+    if (!hasSelectedText()) setTextInteractionFlags(Qt::NoTextInteraction);
+    QLabel::leaveEvent(event);
+}
+
 bool CWrappingLabel::WordsFit(int width) const
 {
     // The words between blanks are at least as wide as what QLabel breaks

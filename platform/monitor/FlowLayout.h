@@ -38,7 +38,7 @@ private:
 // A label whose text wraps at the width it gets, inside a word where a word
 // is wider than that (a device path, "ACHSPROBE_PORT=sim", a long figure):
 // so that no label sets the monitor's width on a small screen. Where the
-// words fit, it is a plain label, its text selectable.
+// words fit, it is a plain label. Its text can be selected with the mouse.
 class CWrappingLabel : public QLabel {
 public:
     explicit CWrappingLabel(const QString& text = {});
@@ -64,6 +64,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Selectable only while the mouse is over it: a selectable label keeps
+    // a text document that lays its text out anew at every change, which
+    // cost the monitor's update more than all the rest.
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // What a layout can learn of a text: where the text may break, and

@@ -43,7 +43,6 @@ CWrappingLabel* NewLabel(const QString& text, const QString& name = {})
     // Device names and reasons come from settings and the system: never markup.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 

@@ -229,18 +229,31 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
         bool level = train.before & bit;
         double lastX = lanes.left();
         wave.moveTo(lastX, level ? highY : lowY);
+        // The level the wave was last drawn at: edges within the pixel
+        // column of the last edge drawn go over its pixels and are skipped
+        // (a train of hundreds of pulses cost as many strokes per column).
+        bool drawn = level;
+        bool any = false;  // edge drawn
+        const auto atLevel = [&](bool high) { return high ? highY : lowY; };
         for (std::uint64_t number = train.First(); number < train.End(); ++number) {
             const port::WriteRecord& write = train.At(number);
             const bool now = write.value & bit;
             if (now == level) continue;
             const double at = x(write.ns);
             if (at > lanes.right() + 1) break;
-            wave.lineTo(std::max(at, lastX), level ? highY : lowY);
-            wave.lineTo(std::max(at, lastX), now ? highY : lowY);
-            lastX = std::max(at, lastX);
             level = now;
+            if (any && std::floor(at) == std::floor(lastX) && std::lround(at) == std::lround(lastX)) {
+                continue;
+            }
+            if (drawn == now) wave.lineTo(lastX, atLevel(!now));
+            wave.lineTo(std::max(at, lastX), atLevel(!now));
+            wave.lineTo(std::max(at, lastX), atLevel(now));
+            lastX = std::max(at, lastX);
+            drawn = now;
+            any = true;
         }
-        wave.lineTo(lanes.right(), level ? highY : lowY);
+        if (drawn != level) wave.lineTo(lastX, atLevel(level));
+        wave.lineTo(lanes.right(), atLevel(level));
         painter.setPen(QPen(kStripColour, 1));
         painter.drawPath(wave);
         ++row;

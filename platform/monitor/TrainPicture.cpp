@@ -270,6 +270,8 @@ class CTrainPicture::Plot : public QWidget {
 public:
     explicit Plot(CTrainPicture& picture) : m_picture(picture)
     {
+        // It paints every pixel of its own: what is under it need not paint first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumHeight(kPlotHeight);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -290,6 +292,7 @@ class CTrainPicture::Strip : public QWidget {
 public:
     explicit Strip(CTrainPicture& picture) : m_picture(picture)
     {
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(QString::fromUtf8(text::kZoomHint));
     }

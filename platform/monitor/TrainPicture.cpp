@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <QHBoxLayout>
@@ -224,38 +225,40 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
         painter.setPen(Qt::black);
         painter.drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
                          LineName(dataLine));
-        // Only the writes inside the view and the one each side draw; the rest are skipped unread.
-        QPainterPath wave;
+        // The wave filled, not stroked: a train of hundreds of pulses was as
+        // many one-pixel strokes, a third of the monitor's update. An edge
+        // fills its pixel column from the high row to the low one, a level
+        // its row; edges in neighbouring columns fill one block. Only the
+        // writes inside the view and the one each side draw.
+        const auto pixel = [](double at) { return static_cast<int>(std::floor(at)); };
+        const int top = pixel(highY);
+        const int bottom = pixel(lowY);
+        const auto fillLevel = [&](bool high, int from, int to) {
+            if (to >= from) painter.fillRect(QRect(from, high ? top : bottom, to - from + 1, 1), kStripColour);
+        };
         bool level = train.before & bit;
         double lastX = lanes.left();
-        wave.moveTo(lastX, level ? highY : lowY);
-        // The level the wave was last drawn at: edges within the pixel
-        // column of the last edge drawn go over its pixels and are skipped
-        // (a train of hundreds of pulses cost as many strokes per column).
-        bool drawn = level;
-        bool any = false;  // edge drawn
-        const auto atLevel = [&](bool high) { return high ? highY : lowY; };
+        int from = pixel(lastX);  // where the level drawn last begins
+        std::optional<QRect> block;  // the columns of edges next to each other
         for (std::uint64_t number = train.First(); number < train.End(); ++number) {
             const port::WriteRecord& write = train.At(number);
             const bool now = write.value & bit;
             if (now == level) continue;
             const double at = x(write.ns);
             if (at > lanes.right() + 1) break;
-            level = now;
-            if (any && std::floor(at) == std::floor(lastX) && std::lround(at) == std::lround(lastX)) {
-                continue;
-            }
-            if (drawn == now) wave.lineTo(lastX, atLevel(!now));
-            wave.lineTo(std::max(at, lastX), atLevel(!now));
-            wave.lineTo(std::max(at, lastX), atLevel(now));
             lastX = std::max(at, lastX);
-            drawn = now;
-            any = true;
+            const int column = pixel(lastX);
+            if (!block || column > block->right() + 1) {
+                if (block) painter.fillRect(*block, kStripColour);
+                fillLevel(level, from, column);
+                block = QRect(QPoint(column, top), QPoint(column, bottom));
+            }
+            block->setRight(column);
+            from = column;
+            level = now;
         }
-        if (drawn != level) wave.lineTo(lastX, atLevel(level));
-        wave.lineTo(lanes.right(), atLevel(level));
-        painter.setPen(QPen(kStripColour, 1));
-        painter.drawPath(wave);
+        if (block) painter.fillRect(*block, kStripColour);
+        fillLevel(level, from, pixel(lanes.right()));
         ++row;
     }
     painter.setPen(Qt::black);

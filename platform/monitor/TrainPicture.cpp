@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -156,11 +157,15 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
     }
     painter.setPen(QPen(kTraceColour, 1));
     painter.drawPath(trace);
+    // In one call: one call a column was most of the plot's paint.
+    std::vector<QLineF> spreads;
+    spreads.reserve(columns.lowest.size());
     for (std::size_t column = 0; column < columns.lowest.size(); ++column) {
         if (columns.highest[column] > columns.lowest[column]) {
-            painter.drawLine(QPointF(x(column), y(columns.lowest[column])), QPointF(x(column), y(columns.highest[column])));
+            spreads.emplace_back(QPointF(x(column), y(columns.lowest[column])), QPointF(x(column), y(columns.highest[column])));
         }
     }
+    painter.drawLines(spreads.data(), static_cast<int>(spreads.size()));
 
     if (marks.medianNs > 0) {
         const double at = y(marks.medianNs);

@@ -240,14 +240,14 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
 
 void CWrappingLabel::enterEvent(QEnterEvent* event)
 {
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByMouse);
     QLabel::enterEvent(event);
 }
 
 void CWrappingLabel::leaveEvent(QEvent* event)
 {
     // A selection stays until the next time the mouse leaves without one.
-    if (!hasSelectedText()) setTextInteractionFlags(Qt::NoTextInteraction);
+    if (!hasSelectedText()) setTextInteractionFlags(textInteractionFlags() & ~Qt::TextSelectableByMouse);
     QLabel::leaveEvent(event);
 }
 

@@ -203,7 +203,8 @@ CWrappingLabel::Measure CWrappingLabel::Measured() const
 void CWrappingLabel::SetTextInPlace(const QString& newText)
 {
     if (newText == text()) return;
-    if (DigitsAlike() && DigitsAsZero(newText) == DigitsAsZero(text())) {
+    // The texts first: the font is probed only once a figure changes its digits.
+    if (DigitsAsZero(newText) == DigitsAsZero(text()) && DigitsAlike()) {
         // Its longest word, of the same glyphs, as wide as before.
         if (m_longestWordText == text()) m_longestWordText = newText;
         g_pSettingInPlace = this;

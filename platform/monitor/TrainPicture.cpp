@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -100,8 +101,47 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     return result;
 }
 
-void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks)
+void CTextCache::Draw(QPainter& painter, const QRectF& rect, int flags, const QString& text)
 {
+    if (painter.font() != m_font) {
+        m_font = painter.font();
+        m_laid.clear();
+    }
+    auto laid = m_laid.find(text);
+    if (laid == m_laid.end()) {
+        // The figures change from train to train: a few trains' texts are kept.
+        if (m_laid.size() > 64) m_laid.clear();
+        QTextLayout layout(text, m_font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(QWIDGETSIZE_MAX);
+        layout.endLayout();
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), m_font);
+        laid = m_laid.insert(text, {prepared, QSizeF(line.naturalTextWidth(), line.height())});
+    }
+    const QSizeF size = laid->size;
+    if (size.width() > rect.width() || size.height() > rect.height()) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    // Where drawText puts a line that fits.
+    QPointF at = rect.topLeft();
+    if (flags & Qt::AlignRight) at.rx() += rect.width() - size.width();
+    else if (flags & Qt::AlignHCenter) at.rx() += (rect.width() - size.width()) / 2;
+    if (flags & Qt::AlignBottom) at.ry() += rect.height() - size.height();
+    else if (flags & Qt::AlignVCenter) at.ry() += (rect.height() - size.height()) / 2;
+    painter.drawStaticText(at, laid->text);
+}
+
+void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks,
+                  CTextCache* texts)
+{
+    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
+        if (texts) texts->Draw(painter, rect, flags, text);
+        else painter.drawText(rect, flags, text);
+    };
     painter.save();
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -109,12 +149,12 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
     // Room on the left for the longest decade label a train can bring ("0,0100 µs").
     const QRect plot = area.adjusted(metrics.horizontalAdvance(QStringLiteral("0,0100 µs")) + 8, line + 2, -8, -line - 4);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
+    drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
                      QString::fromUtf8(text::kSpacingAxis));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     const SpacingColumns columns = ColumnsOf(train, plot.width());
     if (columns.gaps == 0 || plot.width() <= 0 || plot.height() <= 0) {
-        painter.drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
+        drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
         painter.restore();
         return;
     }
@@ -137,14 +177,14 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
         painter.setPen(QColor(0xd8, 0xd8, 0xd8));
         painter.drawLine(plot.left() + 1, at, plot.right() - 1, at);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(area.left(), at - line / 2, plot.left() - area.left() - 4, line),
+        drawText(QRect(area.left(), at - line / 2, plot.left() - area.left() - 4, line),
                          Qt::AlignRight | Qt::AlignVCenter, Time(std::pow(10.0, decade)));
     }
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("1"));
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignHCenter | Qt::AlignTop,
                      QString::fromUtf8(text::kEdgeAxis));
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignRight | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignRight | Qt::AlignTop,
                      QString::number(columns.gaps));
 
     // The gaps: a line through the columns' highest, each column's spread as a bar.
@@ -171,7 +211,7 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
         const double at = y(marks.medianNs);
         painter.setPen(QPen(kMedianColour, 1, Qt::DashLine));
         painter.drawLine(QPointF(plot.left() + 1, at), QPointF(plot.right() - 1, at));
-        painter.drawText(QRectF(plot.left() + 4, at + 1, plot.width() - 8, line), Qt::AlignRight | Qt::AlignTop,
+        drawText(QRectF(plot.left() + 4, at + 1, plot.width() - 8, line), Qt::AlignRight | Qt::AlignTop,
                          QString::fromUtf8(text::kMedian) + QLatin1Char(' ') + Time(marks.medianNs));
     }
 
@@ -193,14 +233,19 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
             const int width = metrics.horizontalAdvance(label) + 4;
             const double left = std::clamp(at + 6, double(plot.left() + 2), double(plot.right() - width));
             painter.setPen(kGapColour);
-            painter.drawText(QRectF(left, plot.top() + 2, width, line), Qt::AlignLeft, label);
+            drawText(QRectF(left, plot.top() + 2, width, line), Qt::AlignLeft, label);
         }
     }
     painter.restore();
 }
 
-void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs)
+void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs,
+                CTextCache* texts)
 {
+    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
+        if (texts) texts->Draw(painter, rect, flags, text);
+        else painter.drawText(rect, flags, text);
+    };
     painter.save();
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -210,7 +255,7 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
     const QRect lanes = area.adjusted(labelWidth, 2, -8, -line - 4);
     if (train.Writes() == 0 || moved == 0 || toNs <= fromNs || lanes.width() <= 0) {
         painter.setPen(Qt::black);
-        painter.drawText(area, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
+        drawText(area, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
         painter.restore();
         return;
     }
@@ -228,7 +273,7 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
         const double highY = lanes.top() + row * rowHeight + 3;
         const double lowY = lanes.top() + (row + 1) * rowHeight - 3;
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
+        drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
                          LineName(dataLine));
         // The wave filled, not stroked: a train of hundreds of pulses was as
         // many one-pixel strokes, a third of the monitor's update. An edge
@@ -268,9 +313,9 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
     }
     painter.setPen(Qt::black);
     const QRect times(lanes.left(), lanes.bottom() + 2, lanes.width(), line);
-    painter.drawText(times, Qt::AlignLeft | Qt::AlignTop, fromNs > 0 ? Time(fromNs) : QStringLiteral("0"));
-    painter.drawText(times, Qt::AlignRight | Qt::AlignTop, Time(toNs));
-    painter.drawText(times, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Δ ") + Time(toNs - fromNs));
+    drawText(times, Qt::AlignLeft | Qt::AlignTop, fromNs > 0 ? Time(fromNs) : QStringLiteral("0"));
+    drawText(times, Qt::AlignRight | Qt::AlignTop, Time(toNs));
+    drawText(times, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Δ ") + Time(toNs - fromNs));
     painter.restore();
 }
 
@@ -289,11 +334,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        PaintSpacing(painter, rect(), m_picture.m_train, m_picture.m_marks);
+        PaintSpacing(painter, rect(), m_picture.m_train, m_picture.m_marks, &m_texts);
     }
 
 private:
     CTrainPicture& m_picture;
+    CTextCache m_texts;
 };
 
 class CTrainPicture::Strip : public QWidget {
@@ -315,7 +361,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        PaintStrip(painter, rect(), m_picture.m_train, m_picture.m_viewFrom, m_picture.m_viewFrom + m_picture.m_viewSpan);
+        PaintStrip(painter, rect(), m_picture.m_train, m_picture.m_viewFrom, m_picture.m_viewFrom + m_picture.m_viewSpan,
+                   &m_texts);
     }
     void wheelEvent(QWheelEvent* event) override
     {
@@ -327,6 +374,7 @@ protected:
 
 private:
     CTrainPicture& m_picture;
+    CTextCache m_texts;
 };
 
 CTrainPicture::CTrainPicture(QWidget* parent)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <QWidget>

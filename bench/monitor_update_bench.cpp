@@ -6,15 +6,19 @@
 // CPU time, so that other work on the machine does not count; the goal is
 // ms_measured at or below 1 at loop count 0 and at the default count.
 //
-// The window is as large as the monitor is beside the dialog at 1024 x 768.
-// "paints" tells how many widgets painted per update: a repaint of the
-// whole window shows there before it shows in the time.
+// The window is as large as the monitor is beside the dialog at 1024 x 768,
+// scrolled to its end, so that the picture of the train is in view and its
+// paint counts whichever rows the train's figures fill. "paints" tells how
+// many widgets painted per update: a repaint of the whole window shows
+// there before it shows in the time.
 
 #include <cstdint>
 #include <ctime>
 
 #include <QApplication>
 #include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -82,11 +86,18 @@ void BM_MonitorUpdateAfterTrainAgainstIdleWindow(benchmark::State& state)
     }
     window->resize(416, 732);
     RunLoopUntilIdle();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scroll"));
+    if (!scroll) {
+        state.SkipWithError("the monitor has no scroll area");
+        return;
+    }
     // A train or two more: every row has held a figure once, as after a few clicks.
     for (int warm = 0; warm < 2; ++warm) {
         monitor.AfterTrain(train());
         RunLoopUntilIdle();
     }
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    RunLoopUntilIdle();
 
     CPaintCounter paints(window);
     long long updates = 0;

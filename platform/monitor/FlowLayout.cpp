@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <QWidget>
@@ -128,37 +127,71 @@ int CWrappingLabel::heightForWidth(int width) const
     return LayOut(room, nullptr) + margins.top() + margins.bottom();
 }
 
-CWrappingLabel::Shape CWrappingLabel::ShapeOf(const QString& text) const
+namespace {
+
+// The text with every digit as 0: texts alike but for their digits break alike.
+QString DigitsAsZero(QString text)
 {
-    Shape shape;
-    shape.breaks = text;
-    for (QChar& c : shape.breaks) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = QLatin1Char('0');
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) c = QLatin1Char('0');
     }
-    // Shaped as the label's own document shapes it: in its font, on one line.
-    QString lines = text;
+    return text;
+}
+
+// The text on one line, as wide as it would be alone, in `font`.
+qreal NaturalWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(QWIDGETSIZE_MAX);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+}  // namespace
+
+bool CWrappingLabel::DigitsAlike() const
+{
+    if (!m_digitsFont || *m_digitsFont != font()) {
+        m_digitsFont = font();
+        // Each digit as wide as the others, and kerned with its neighbours
+        // alike, as the figures' own characters sit next to them.
+        const QString probe = QStringLiteral("00 0,0.0µ0-0+0–0:0%0(0)0s");
+        const qreal zeros = NaturalWidth(probe, font());
+        m_bDigitsAlike = true;
+        for (char digit = '1'; digit <= '9' && m_bDigitsAlike; ++digit) {
+            m_bDigitsAlike = NaturalWidth(QString(probe).replace(QLatin1Char('0'), QLatin1Char(digit)), font()) == zeros;
+        }
+    }
+    return m_bDigitsAlike;
+}
+
+qreal CWrappingLabel::LongestWord() const
+{
+    if (m_longestWordText == text()) return m_longestWord;
+    QString lines = text();
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, font());
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(QWIDGETSIZE_MAX);
-        shape.width = std::max(shape.width, line.naturalTextWidth());
-        shape.height += line.height();
     }
     layout.endLayout();
     // A line breaks between words at the least: no piece of it is wider.
+    m_longestWord = 0;
     for (int index = 0; index < layout.lineCount(); ++index) {
         const QTextLine line = layout.lineAt(index);
         const int end = line.textStart() + line.textLength();
         int word = line.textStart();
         for (int at = word; at <= end; ++at) {
             if (at < end && !lines.at(at).isSpace()) continue;
-            shape.longestWord = std::max(shape.longestWord, line.cursorToX(at) - line.cursorToX(word));
+            m_longestWord = std::max(m_longestWord, line.cursorToX(at) - line.cursorToX(word));
             word = at + 1;
         }
     }
-    for (const QGlyphRun& run : layout.glyphRuns()) shape.glyphs += run.positions();
-    return shape;
+    m_longestWordText = text();
+    return m_longestWord;
 }
 
 CWrappingLabel::Measure CWrappingLabel::Measured() const
@@ -169,15 +202,10 @@ CWrappingLabel::Measure CWrappingLabel::Measured() const
 void CWrappingLabel::SetTextInPlace(const QString& newText)
 {
     if (newText == text()) return;
-    if (m_shapedText != text()) {
-        m_shape = ShapeOf(text());
-        m_shapedText = text();
-    }
-    Shape shape = ShapeOf(newText);
-    const bool sameShape = shape == m_shape;
-    m_shape = std::move(shape);
-    m_shapedText = newText;
-    if (sameShape) {
+    // The texts first: the font is probed only once a figure changes its digits.
+    if (DigitsAsZero(newText) == DigitsAsZero(text()) && DigitsAlike()) {
+        // Its longest word, of the same glyphs, as wide as before.
+        if (m_longestWordText == text()) m_longestWordText = newText;
         g_pSettingInPlace = this;
         setText(newText);
         g_pSettingInPlace = nullptr;
@@ -210,12 +238,25 @@ void CWrappingLabel::paintEvent(QPaintEvent* event)
     LayOut(contentsRect().width(), &painter);
 }
 
+void CWrappingLabel::enterEvent(QEnterEvent* event)
+{
+    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByMouse);
+    QLabel::enterEvent(event);
+}
+
+void CWrappingLabel::leaveEvent(QEvent* event)
+{
+    // A selection stays until the next time the mouse leaves without one.
+    if (!hasSelectedText()) setTextInteractionFlags(textInteractionFlags() & ~Qt::TextSelectableByMouse);
+    QLabel::leaveEvent(event);
+}
+
 bool CWrappingLabel::WordsFit(int width) const
 {
     // The words between blanks are at least as wide as what QLabel breaks
     // its text into: no need to ask it, which lays the text out six times to
     // tell. A pixel or two for rounding and kerning across a blank.
-    if (m_shapedText == text() && std::ceil(m_shape.longestWord) + 2 <= width) return true;
+    if (std::ceil(LongestWord()) + 2 <= width) return true;
     const QMargins margins = contentsMargins();
     return WordsWidth() - margins.left() - margins.right() <= width;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QFormLayout>
@@ -38,7 +39,7 @@ private:
 // A label whose text wraps at the width it gets, inside a word where a word
 // is wider than that (a device path, "ACHSPROBE_PORT=sim", a long figure):
 // so that no label sets the monitor's width on a small screen. Where the
-// words fit, it is a plain label, its text selectable.
+// words fit, it is a plain label. Its text can be selected with the mouse.
 class CWrappingLabel : public QLabel {
 public:
     explicit CWrappingLabel(const QString& text = {});
@@ -64,20 +65,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Selectable only while the mouse is over it: a selectable label keeps
+    // a text document that lays its text out anew at every change, which
+    // cost the monitor's update more than all the rest.
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    // What a layout can learn of a text: where the text may break, and
-    // where each glyph sits on one line. Two texts of one shape take the
-    // same room at every width.
-    struct Shape {
-        QString breaks;  // the text, each digit as 0: digits break alike
-        QList<QPointF> glyphs;
-        qreal width = 0;
-        qreal longestWord = 0;  // of the words between blanks: at least QLabel's longest
-        qreal height = 0;
-        bool operator==(const Shape&) const = default;
-    };
-    Shape ShapeOf(const QString& text) const;
+    // Whether texts that differ only in their digits take the same room in
+    // the label's font: where they do, a figure's new digits leave the
+    // layouts as they are.
+    bool DigitsAlike() const;
+    // The widest of the words between blanks: at least QLabel's longest.
+    qreal LongestWord() const;
     // What the layouts around the label ask of it.
     struct Measure {
         QSize hint;
@@ -95,8 +95,10 @@ private:
     // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
 
-    Shape m_shape;  // of m_shapedText
-    QString m_shapedText;
+    mutable std::optional<QFont> m_digitsFont;  // whose digits DigitsAlike tells of
+    mutable bool m_bDigitsAlike = false;
+    mutable qreal m_longestWord = 0;  // of m_longestWordText
+    mutable QString m_longestWordText;
     Measure m_measure;  // of m_measuredText
     QString m_measuredText;
 };

@@ -43,7 +43,6 @@ CWrappingLabel* NewLabel(const QString& text, const QString& name = {})
     // Device names and reasons come from settings and the system: never markup.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -161,6 +160,17 @@ void SetHeading(QGroupBox* box, const QString& text)
 QString Stacked(const char* text)
 {
     return QString::fromUtf8(text).replace(QLatin1Char(' '), QLatin1Char('\n'));
+}
+
+// A file that could not be saved: a line on the terminal, a box for the user.
+void TellIfNotSaved(QWidget* owner, const scope::FileError& error)
+{
+    if (!error) return;
+    std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
+                    QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace
@@ -336,13 +346,7 @@ void CPortMonitorWindow::SavePicture()
     if (file.extension() != ".png" && file.extension() != ".svg") {
         file += dialog.selectedNameFilter().contains(QStringLiteral("svg")) ? ".svg" : ".png";
     }
-    if (const scope::FileError error = m_pPicture->Save(file)) {
-        std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
-        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    TellIfNotSaved(this, m_pPicture->Save(file));
 }
 
 void CPortMonitorWindow::SaveRecording()
@@ -353,13 +357,7 @@ void CPortMonitorWindow::SaveRecording()
     dialog.setDefaultSuffix(QString::fromUtf8(text::kVcdSuffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::filesystem::path file = dialog.selectedFiles().constFirst().toStdString();
-    if (const scope::FileError error = m_save(file)) {
-        std::fprintf(stderr, "Achsprobe: %s\n", error.english.c_str());
-        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(text::kTitle), QString::fromStdString(error.german),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    TellIfNotSaved(this, m_save(file));
 }
 
 QSize CPortMonitorWindow::WantedSize()

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -98,8 +101,47 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     return result;
 }
 
-void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks)
+void CTextCache::Draw(QPainter& painter, const QRectF& rect, int flags, const QString& text)
 {
+    if (painter.font() != m_font) {
+        m_font = painter.font();
+        m_laid.clear();
+    }
+    auto laid = m_laid.find(text);
+    if (laid == m_laid.end()) {
+        // The figures change from train to train: a few trains' texts are kept.
+        if (m_laid.size() > 64) m_laid.clear();
+        QTextLayout layout(text, m_font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(QWIDGETSIZE_MAX);
+        layout.endLayout();
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), m_font);
+        laid = m_laid.insert(text, {prepared, QSizeF(line.naturalTextWidth(), line.height())});
+    }
+    const QSizeF size = laid->size;
+    if (size.width() > rect.width() || size.height() > rect.height()) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    // Where drawText puts a line that fits.
+    QPointF at = rect.topLeft();
+    if (flags & Qt::AlignRight) at.rx() += rect.width() - size.width();
+    else if (flags & Qt::AlignHCenter) at.rx() += (rect.width() - size.width()) / 2;
+    if (flags & Qt::AlignBottom) at.ry() += rect.height() - size.height();
+    else if (flags & Qt::AlignVCenter) at.ry() += (rect.height() - size.height()) / 2;
+    painter.drawStaticText(at, laid->text);
+}
+
+void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks,
+                  CTextCache* texts)
+{
+    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
+        if (texts) texts->Draw(painter, rect, flags, text);
+        else painter.drawText(rect, flags, text);
+    };
     painter.save();
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -107,12 +149,12 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
     // Room on the left for the longest decade label a train can bring ("0,0100 µs").
     const QRect plot = area.adjusted(metrics.horizontalAdvance(QStringLiteral("0,0100 µs")) + 8, line + 2, -8, -line - 4);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
+    drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
                      QString::fromUtf8(text::kSpacingAxis));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     const SpacingColumns columns = ColumnsOf(train, plot.width());
     if (columns.gaps == 0 || plot.width() <= 0 || plot.height() <= 0) {
-        painter.drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
+        drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
         painter.restore();
         return;
     }
@@ -135,14 +177,14 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
         painter.setPen(QColor(0xd8, 0xd8, 0xd8));
         painter.drawLine(plot.left() + 1, at, plot.right() - 1, at);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(area.left(), at - line / 2, plot.left() - area.left() - 4, line),
+        drawText(QRect(area.left(), at - line / 2, plot.left() - area.left() - 4, line),
                          Qt::AlignRight | Qt::AlignVCenter, Time(std::pow(10.0, decade)));
     }
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("1"));
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignHCenter | Qt::AlignTop,
                      QString::fromUtf8(text::kEdgeAxis));
-    painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignRight | Qt::AlignTop,
+    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignRight | Qt::AlignTop,
                      QString::number(columns.gaps));
 
     // The gaps: a line through the columns' highest, each column's spread as a bar.
@@ -155,17 +197,21 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
     }
     painter.setPen(QPen(kTraceColour, 1));
     painter.drawPath(trace);
+    // In one call: one call a column was most of the plot's paint.
+    std::vector<QLineF> spreads;
+    spreads.reserve(columns.lowest.size());
     for (std::size_t column = 0; column < columns.lowest.size(); ++column) {
         if (columns.highest[column] > columns.lowest[column]) {
-            painter.drawLine(QPointF(x(column), y(columns.lowest[column])), QPointF(x(column), y(columns.highest[column])));
+            spreads.emplace_back(QPointF(x(column), y(columns.lowest[column])), QPointF(x(column), y(columns.highest[column])));
         }
     }
+    painter.drawLines(spreads.data(), static_cast<int>(spreads.size()));
 
     if (marks.medianNs > 0) {
         const double at = y(marks.medianNs);
         painter.setPen(QPen(kMedianColour, 1, Qt::DashLine));
         painter.drawLine(QPointF(plot.left() + 1, at), QPointF(plot.right() - 1, at));
-        painter.drawText(QRectF(plot.left() + 4, at + 1, plot.width() - 8, line), Qt::AlignRight | Qt::AlignTop,
+        drawText(QRectF(plot.left() + 4, at + 1, plot.width() - 8, line), Qt::AlignRight | Qt::AlignTop,
                          QString::fromUtf8(text::kMedian) + QLatin1Char(' ') + Time(marks.medianNs));
     }
 
@@ -187,14 +233,19 @@ void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, 
             const int width = metrics.horizontalAdvance(label) + 4;
             const double left = std::clamp(at + 6, double(plot.left() + 2), double(plot.right() - width));
             painter.setPen(kGapColour);
-            painter.drawText(QRectF(left, plot.top() + 2, width, line), Qt::AlignLeft, label);
+            drawText(QRectF(left, plot.top() + 2, width, line), Qt::AlignLeft, label);
         }
     }
     painter.restore();
 }
 
-void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs)
+void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs,
+                CTextCache* texts)
 {
+    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
+        if (texts) texts->Draw(painter, rect, flags, text);
+        else painter.drawText(rect, flags, text);
+    };
     painter.save();
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -204,7 +255,7 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
     const QRect lanes = area.adjusted(labelWidth, 2, -8, -line - 4);
     if (train.Writes() == 0 || moved == 0 || toNs <= fromNs || lanes.width() <= 0) {
         painter.setPen(Qt::black);
-        painter.drawText(area, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
+        drawText(area, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
         painter.restore();
         return;
     }
@@ -222,34 +273,49 @@ void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, do
         const double highY = lanes.top() + row * rowHeight + 3;
         const double lowY = lanes.top() + (row + 1) * rowHeight - 3;
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
+        drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
                          LineName(dataLine));
-        // Only the writes inside the view and the one each side draw; the rest are skipped unread.
-        QPainterPath wave;
+        // The wave filled, not stroked: a train of hundreds of pulses was as
+        // many one-pixel strokes, a third of the monitor's update. An edge
+        // fills its pixel column from the high row to the low one, a level
+        // its row; edges in neighbouring columns fill one block. Only the
+        // writes inside the view and the one each side draw.
+        const auto pixel = [](double at) { return static_cast<int>(std::floor(at)); };
+        const int top = pixel(highY);
+        const int bottom = pixel(lowY);
+        const auto fillLevel = [&](bool high, int from, int to) {
+            if (to >= from) painter.fillRect(QRect(from, high ? top : bottom, to - from + 1, 1), kStripColour);
+        };
         bool level = train.before & bit;
         double lastX = lanes.left();
-        wave.moveTo(lastX, level ? highY : lowY);
+        int from = pixel(lastX);  // where the level drawn last begins
+        std::optional<QRect> block;  // the columns of edges next to each other
         for (std::uint64_t number = train.First(); number < train.End(); ++number) {
             const port::WriteRecord& write = train.At(number);
             const bool now = write.value & bit;
             if (now == level) continue;
             const double at = x(write.ns);
             if (at > lanes.right() + 1) break;
-            wave.lineTo(std::max(at, lastX), level ? highY : lowY);
-            wave.lineTo(std::max(at, lastX), now ? highY : lowY);
             lastX = std::max(at, lastX);
+            const int column = pixel(lastX);
+            if (!block || column > block->right() + 1) {
+                if (block) painter.fillRect(*block, kStripColour);
+                fillLevel(level, from, column);
+                block = QRect(QPoint(column, top), QPoint(column, bottom));
+            }
+            block->setRight(column);
+            from = column;
             level = now;
         }
-        wave.lineTo(lanes.right(), level ? highY : lowY);
-        painter.setPen(QPen(kStripColour, 1));
-        painter.drawPath(wave);
+        if (block) painter.fillRect(*block, kStripColour);
+        fillLevel(level, from, pixel(lanes.right()));
         ++row;
     }
     painter.setPen(Qt::black);
     const QRect times(lanes.left(), lanes.bottom() + 2, lanes.width(), line);
-    painter.drawText(times, Qt::AlignLeft | Qt::AlignTop, fromNs > 0 ? Time(fromNs) : QStringLiteral("0"));
-    painter.drawText(times, Qt::AlignRight | Qt::AlignTop, Time(toNs));
-    painter.drawText(times, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Δ ") + Time(toNs - fromNs));
+    drawText(times, Qt::AlignLeft | Qt::AlignTop, fromNs > 0 ? Time(fromNs) : QStringLiteral("0"));
+    drawText(times, Qt::AlignRight | Qt::AlignTop, Time(toNs));
+    drawText(times, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Δ ") + Time(toNs - fromNs));
     painter.restore();
 }
 
@@ -257,6 +323,8 @@ class CTrainPicture::Plot : public QWidget {
 public:
     explicit Plot(CTrainPicture& picture) : m_picture(picture)
     {
+        // It paints every pixel of its own: what is under it need not paint first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumHeight(kPlotHeight);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -266,17 +334,19 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        PaintSpacing(painter, rect(), m_picture.m_train, m_picture.m_marks);
+        PaintSpacing(painter, rect(), m_picture.m_train, m_picture.m_marks, &m_texts);
     }
 
 private:
     CTrainPicture& m_picture;
+    CTextCache m_texts;
 };
 
 class CTrainPicture::Strip : public QWidget {
 public:
     explicit Strip(CTrainPicture& picture) : m_picture(picture)
     {
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(QString::fromUtf8(text::kZoomHint));
     }
@@ -291,7 +361,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        PaintStrip(painter, rect(), m_picture.m_train, m_picture.m_viewFrom, m_picture.m_viewFrom + m_picture.m_viewSpan);
+        PaintStrip(painter, rect(), m_picture.m_train, m_picture.m_viewFrom, m_picture.m_viewFrom + m_picture.m_viewSpan,
+                   &m_texts);
     }
     void wheelEvent(QWheelEvent* event) override
     {
@@ -303,6 +374,7 @@ protected:
 
 private:
     CTrainPicture& m_picture;
+    CTextCache m_texts;
 };
 
 CTrainPicture::CTrainPicture(QWidget* parent)

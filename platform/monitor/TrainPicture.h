@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
 #include "jog/wiring/ParallelPort.h"
@@ -52,11 +54,32 @@ struct SpacingMarks {
     double warnFromNs = 0;
 };
 
+// The texts a picture draws again at every train, each laid out once:
+// drawn from there, a text costs a third of QPainter::drawText, which lays
+// it out anew each time (the texts were a fifth of the monitor's update).
+class CTextCache {
+public:
+    // As painter.drawText(rect, flags, text) draws one line; a text wider
+    // or taller than `rect`, which drawText would clip, it leaves to drawText.
+    void Draw(QPainter& painter, const QRectF& rect, int flags, const QString& text);
+
+private:
+    struct Laid {
+        QStaticText text;
+        QSizeF size;
+    };
+    QFont m_font;  // the texts' own
+    QHash<QString, Laid> m_laid;
+};
+
 // The edge spacing over the train's edges, logarithmic so that 30 ns and a
-// 64 µs gap both show, with the median and the warned gaps drawn in.
-void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks);
+// 64 µs gap both show, with the median and the warned gaps drawn in. The
+// texts from `texts` where one is given.
+void PaintSpacing(QPainter& painter, const QRect& area, const TrainSpan& train, const SpacingMarks& marks,
+                  CTextCache* texts = nullptr);
 // The moved lines over time, from `fromNs` to `toNs` after the first write.
-void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs);
+void PaintStrip(QPainter& painter, const QRect& area, const TrainSpan& train, double fromNs, double toNs,
+                CTextCache* texts = nullptr);
 
 // The picture of the last train in the monitor: the spacing plot, always as
 // wide as the window, and under it the logic strip that zooms to single

@@ -525,6 +525,45 @@ TEST_F(PortMonitorTest, RowsWrapToTheWidthTheWindowGetsAndTheButtonsStayInView)
     }
 }
 
+// A label keeps no text document while nobody selects in it (that made
+// each train's figures cost twice as much), yet the mouse still selects its
+// text, and the selection stays when the mouse leaves.
+TEST(PortMonitorWindowUpdate, ALabelBecomesSelectableUnderTheMouseAndKeepsItsSelection)
+{
+    monitor::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return scope::FileError{}; });
+    window.resize(416, 732);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("way1"));
+    ASSERT_NE(label, nullptr);
+    QWindow* handle = window.windowHandle();
+    const auto at = [&](QPoint point) { return label->mapTo(&window, point); };
+    const QPoint inside = at(QPoint(2, label->height() / 2));
+    const QPoint outside = at(QPoint(2, label->height() + 40));
+    const auto selectable = [&] { return bool(label->textInteractionFlags() & Qt::TextSelectableByMouse); };
+    QTest::mouseMove(handle, outside);
+    EXPECT_FALSE(selectable());
+    QTest::mouseMove(handle, inside);
+    ASSERT_TRUE(QTest::qWaitFor(selectable));
+    QTest::mouseMove(handle, outside);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !selectable(); }))
+        << "nothing selected: no text document kept";
+
+    // A drag over a few words selects them; leaving keeps the selection.
+    QTest::mouseMove(handle, inside);
+    ASSERT_TRUE(QTest::qWaitFor(selectable));
+    QTest::mousePress(handle, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(handle, at(QPoint(label->width() / 2, label->height() / 2)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(QPoint(label->width() / 2, label->height() / 2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->hasSelectedText(); }));
+    const QString selected = label->selectedText();
+    EXPECT_TRUE(label->text().contains(selected)) << selected.toStdString();
+    QTest::mouseMove(handle, outside);
+    testsupport::Settle();
+    EXPECT_TRUE(selectable());
+    EXPECT_EQ(label->selectedText(), selected);
+}
+
 // Each train's figures go into the window without laying it out anew where
 // they take the room the last ones took: the window must then look exactly
 // as a full layout would make it, and where they need other room, get it.

@@ -78,16 +78,20 @@ std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t 
 {
     const std::size_t kept = std::min<std::size_t>(writes, log.Size());
     if (kept < 2) return std::nullopt;
-    std::vector<double> gaps;
-    gaps.reserve(kept - 1);
-    for (std::uint64_t write = log.Total() - kept + 1; write < log.Total(); ++write) {
-        gaps.push_back(static_cast<double>(log.At(write).ns - log.At(write - 1).ns));
+    // After every train, queued ones too: whole nanoseconds, in a buffer
+    // kept from the last train, and the median alone, without sorting every gap.
+    thread_local std::vector<std::uint64_t> gaps;
+    gaps.resize(kept - 1);
+    std::uint64_t before = log.At(log.Total() - kept).ns;
+    for (std::size_t index = 0; index < gaps.size(); ++index) {
+        const std::uint64_t ns = log.At(log.Total() - kept + 1 + index).ns;
+        gaps[index] = ns - before;
+        before = ns;
     }
-    // After every train: the median alone, without sorting every gap.
     const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
     std::nth_element(gaps.begin(), middle, gaps.end());
-    if (gaps.size() % 2) return *middle;
-    return (*std::max_element(gaps.begin(), middle) + *middle) / 2;
+    if (gaps.size() % 2) return static_cast<double>(*middle);
+    return (static_cast<double>(*std::max_element(gaps.begin(), middle)) + static_cast<double>(*middle)) / 2;
 }
 
 }  // namespace scope

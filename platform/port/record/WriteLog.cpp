@@ -18,7 +18,9 @@ const WriteRecord& CWriteLog::operator[](std::size_t index) const
 {
     // Until the ring is full the oldest record sits at 0, after that at m_nNext.
     const std::size_t oldest = m_nTotal < m_records.size() ? 0 : m_nNext;
-    return m_records[(oldest + index) % m_records.size()];
+    // Read for every write after each train: a compare, not a division.
+    const std::size_t slot = oldest + index;
+    return m_records[slot < m_records.size() ? slot : slot - m_records.size()];
 }
 
 void CWriteLog::Clear()

@@ -1,6 +1,7 @@
 #include "platform/scope/TrainFigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -9,6 +10,9 @@
 
 namespace scope {
 namespace {
+
+// Gaps within this range of each other are counted rather than selected.
+constexpr std::size_t kCountedRangeNs = 1024;
 
 constexpr std::uint8_t StepLines()
 {
@@ -87,6 +91,23 @@ std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t 
         const std::uint64_t ns = log.At(log.Total() - kept + 1 + index).ns;
         gaps[index] = ns - before;
         before = ns;
+    }
+    // The gaps of a short train lie within a few hundred nanoseconds of each
+    // other: counted, the median is found without moving one of them.
+    const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+    if (*most - *least < kCountedRangeNs) {
+        std::array<std::uint32_t, kCountedRangeNs> counts{};
+        for (const std::uint64_t gap : gaps) ++counts[gap - *least];
+        // The gaps numbered size / 2 and, for an even count, the one before it, from 0 in order.
+        const std::size_t upper = gaps.size() / 2;
+        const std::size_t lower = gaps.size() % 2 ? upper : upper - 1;
+        std::optional<std::uint64_t> lowerGap;
+        std::size_t seen = 0;
+        for (std::size_t offset = 0;; ++offset) {
+            seen += counts[offset];
+            if (!lowerGap && seen > lower) lowerGap = *least + offset;
+            if (seen > upper) return (static_cast<double>(*lowerGap) + static_cast<double>(*least + offset)) / 2;
+        }
     }
     const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
     std::nth_element(gaps.begin(), middle, gaps.end());

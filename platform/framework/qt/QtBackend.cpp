@@ -19,6 +19,7 @@
 #include "platform/framework/WinConstants.h"
 #include "platform/framework/qt/DialogWindow.h"
 #include "platform/framework/qt/Handles.h"
+#include "platform/framework/qt/IconDecoder.h"
 
 // A painting on a widget during its paint event.
 struct HDC__ {
@@ -178,7 +179,11 @@ public:
     {
         std::unique_ptr<Icon> icon;
         for (const IconImage& image : images) {
-            QImage decoded = QImage::fromData(image.icoFile.data(), static_cast<int>(image.icoFile.size()), "ICO");
+            QImage decoded = DecodeIconImage(image);
+            // Only an icon of another kind than the program's needs Qt's image plugins.
+            if (decoded.isNull()) {
+                decoded = QImage::fromData(image.icoFile.data(), static_cast<int>(image.icoFile.size()), "ICO");
+            }
             if (decoded.isNull()) continue;
             if (!icon) icon = std::make_unique<Icon>();
             icon->icon.addPixmap(QPixmap::fromImage(decoded));

@@ -5,7 +5,9 @@
 // rss_ratio: peak resident memory, goal at most 1.15; cpu_ratio: the CPU
 // time of the whole run, goal at most 1.5; threads_*: the threads alive at
 // the end (a thread pool started for nothing shows here and stays for 30 s);
-// image_plugins_*: Qt image format plugins mapped.
+// image_plugins_*: Qt image format plugins mapped. The monitor's group
+// boxes, drawn by the Fusion style, load all four image plugins and start
+// the thread pool (one thread a CPU, ended 30 s later).
 
 #include <chrono>
 #include <csignal>
@@ -84,6 +86,13 @@ Weight Run(const char* program)
     return weight;
 }
 
+// ACHSPROBE_BENCH_PROGRAM weighs another build of the program, an older one say.
+const char* Program()
+{
+    const char* other = std::getenv("ACHSPROBE_BENCH_PROGRAM");
+    return other && *other ? other : ACHSPROBE_PROGRAM;
+}
+
 void BM_StartupAgainstBareDialog(benchmark::State& state)
 {
     std::vector<Weight> program;
@@ -91,7 +100,7 @@ void BM_StartupAgainstBareDialog(benchmark::State& state)
     bool bareFirst = false;
     for (auto _ : state) {
         if (bareFirst) bare.push_back(Run(ACHSPROBE_BARE_DIALOG));
-        program.push_back(Run(ACHSPROBE_PROGRAM));
+        program.push_back(Run(Program()));
         if (!bareFirst) bare.push_back(Run(ACHSPROBE_BARE_DIALOG));
         bareFirst = !bareFirst;
     }

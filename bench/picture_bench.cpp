@@ -57,12 +57,3 @@ void BM_MonitorUpdateWithPictureAgainstWithout(benchmark::State& state)
 BENCHMARK(BM_MonitorUpdateWithPictureAgainstWithout)->Arg(360)->Arg(800)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

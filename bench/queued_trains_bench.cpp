@@ -64,6 +64,13 @@ void RunUntil(const port::CPortRecord& record, std::uint64_t writes)
 
 void QueuedTrainsAgainstBareDialog(benchmark::State& state, bool traced)
 {
+    // The dialog's framework on Qt, with Qt's own texts in German, as the program has them.
+    static const bool ready = [] {
+        afx::qt::UseQtBackend();
+        afx::LoadPlatformTexts();
+        return true;
+    }();
+    (void)ready;
     port::CInstalledRouter router(port::ParsePortSettings("sim", nullptr, nullptr), port::KernelCalls(), "/nonexistent");
     const std::filesystem::path traceFile = std::filesystem::temp_directory_path() / "queued_trains_bench.vcd";
     std::filesystem::remove(traceFile);
@@ -140,14 +147,3 @@ void BM_QueuedTracedTrainsAgainstBareDialog(benchmark::State& state) { QueuedTra
 BENCHMARK(BM_QueuedTracedTrainsAgainstBareDialog)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    afx::qt::UseQtBackend();
-    QApplication app(argc, argv);
-    afx::LoadPlatformTexts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

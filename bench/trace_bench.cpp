@@ -1,11 +1,11 @@
-// A train at loop count 0 on a port the trace follows against the same train
-// on a port of a router with no trace at all, so that whatever the trace
-// adds to a write shows. The trace keeps out of the train: the writes wait
-// in the port's record and are written out once the train is over, so a
-// traced train only finds the caches as the writing-out left them. The
-// ratio of their times per write should stay at or below 1.10. What writing
-// out costs, per write, is shown beside it (ns_append); it is spent between
-// trains.
+// A traced train at loop count 0, its writing out included, against the
+// same train on a port of a router with no trace at all, so that whatever
+// the trace adds to a write shows, in the train or after it. The trace keeps
+// out of the train: the writes wait in the port's record and are written out
+// once the train is over (ns_append, per write, spent between trains). The
+// ratio should stay at or below 3.5 on an AMD EPYC, where a write to the
+// simulated port costs about 30 ns and its writing out about 45 ns: the VCD
+// text of each write made by string appends and a sort took 180 ns (6.2).
 
 #include <chrono>
 #include <cstdint>
@@ -56,16 +56,17 @@ void BM_JogPerWriteTraceOnAgainstOff(benchmark::State& state)
     Clock::duration appending{};
     std::uint64_t appended = 0;
     RunPaired(
-        state, kWritesPerTrain, [&] { jogger.Jog(JogAxis::Y, JogDirection::Minus); },
+        state, kWritesPerTrain,
         [&] {
-            CWritingThrough through(untraced);
             jogger.Jog(JogAxis::Y, JogDirection::Minus);
-        },
-        [&] {
             const auto start = Clock::now();
             trace.Append();
             appending += Clock::now() - start;
             appended += kWritesPerTrain;
+        },
+        [&] {
+            CWritingThrough through(untraced);
+            jogger.Jog(JogAxis::Y, JogDirection::Minus);
         });
     if (!trace.Active()) state.SkipWithError("the trace could not be written");
     state.counters["ns_append"] = std::chrono::duration<double, std::nano>(appending).count()

@@ -168,8 +168,9 @@ void CJogDialog::RunJog(JogAxis axis, JogDirection direction)
 
 void CJogDialog::UpdateLoopCountTip()
 {
-    const LoopCountTiming timing{m_jogger.LoopCount(), m_timing.NsPerPass(), m_timing.NsPerWrite(), m_lastTrainEdgeNs};
-    SetDlgItemToolTip(IDC_LOOP_COUNT, LoopCountTip(timing).c_str());
+    SetDlgItemToolTipSource(IDC_LOOP_COUNT, [this] {
+        return LoopCountTip({m_jogger.LoopCount(), m_timing.NsPerPass(), m_timing.NsPerWrite(), m_lastTrainEdgeNs});
+    });
 }
 
 void CJogDialog::OnLoopCountKillFocus()

@@ -77,6 +77,12 @@ public:
     virtual Size ClientSize(HWND window) = 0;
     virtual void SetIcon(HWND window, HICON icon) = 0;
     virtual void SetToolTip(HWND control, const char* text) = 0;
+    // A tip whose text `source` makes when it is about to be shown, where
+    // the backend can wait for that; otherwise it is made now.
+    virtual void SetToolTipSource(HWND control, std::function<std::string()> source)
+    {
+        SetToolTip(control, source().c_str());
+    }
 
     // Edit fields; nullopt or false when the window is none.
     virtual std::optional<std::string> GetEditText(HWND edit) = 0;

@@ -56,6 +56,11 @@ void CDialog::SetDlgItemToolTip(int id, const char* text)
     if (HWND control = GetDlgItemWindow(id)) TheBackend().SetToolTip(control, text);
 }
 
+void CDialog::SetDlgItemToolTipSource(int id, std::function<std::string()> source)
+{
+    if (HWND control = GetDlgItemWindow(id)) TheBackend().SetToolTipSource(control, std::move(source));
+}
+
 bool CDialog::CreateFromTemplate(CWnd* owner)
 {
     std::optional<afx::DialogTemplate> dialogTemplate = afx::Resources().Dialog(static_cast<std::uint16_t>(m_nIDTemplate));

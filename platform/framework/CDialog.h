@@ -42,6 +42,9 @@ public:
     HWND GetDlgItemWindow(int id) const;
     // The text shown when the pointer rests on control `id`.
     void SetDlgItemToolTip(int id, const char* text);
+    // The same, its text made by `source` only when it is to be shown: a
+    // tip that changes after every train, whether or not anyone looks.
+    void SetDlgItemToolTipSource(int id, std::function<std::string()> source);
 
     // The innermost dialog that exists now, and its window.
     static CDialog* ActiveDialog();

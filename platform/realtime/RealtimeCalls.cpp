@@ -35,7 +35,11 @@ const RealtimeCalls& KernelRealtime()
             return ::sigaction(signal, &action, nullptr);
         },
         [](const timespec* duration) { return ::nanosleep(duration, nullptr); },
-        [] { return ::gettid(); },
+        [] {
+            // A system call for a number that never changes: once per thread.
+            thread_local const pid_t thread = ::gettid();
+            return thread;
+        },
         []() -> std::int64_t {
             timespec time{};
             ::clock_gettime(CLOCK_MONOTONIC, &time);

@@ -23,7 +23,12 @@ public:
     void BeforeTrain(const TrainStart& train) override
     {
         const std::int64_t now = m_calls.now();
-        switch (m_share.Judge(now, train.expectedNs, m_calls.cpus())) {
+        // Queued trains do not ask for the CPUs each: a change by taskset is seen within a second.
+        if (!m_nCpus || now - m_cpusReadNs >= CTrainScheduler::kThrottlingHoldsNs) {
+            m_nCpus = m_calls.cpus();
+            m_cpusReadNs = now;
+        }
+        switch (m_share.Judge(now, train.expectedNs, m_nCpus)) {
         case CFairShare::Verdict::Raise:
             m_train.emplace(m_scheduler.Raise(train.expectedNs));
             m_startNs = m_calls.now();
@@ -57,6 +62,8 @@ private:
     CFairShare m_share;
     std::optional<CRaisedTrain> m_train;
     std::int64_t m_startNs = 0;
+    int m_nCpus = 0;  // 0: not read yet
+    std::int64_t m_cpusReadNs = 0;
     std::optional<TrainRun> m_lastRun;
 };
 

@@ -91,14 +91,14 @@ CTrainScheduler::CTrainScheduler(const RealtimeCalls& calls, CRealtimeBroker* br
 {
 }
 
-bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run)
+bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run, RtTime& rtTime)
 {
-    rlimit limit{};
-    if (m_calls->getLimit(RLIMIT_RTTIME, &limit) != 0) {
+    if (rtTime.error) {
         run.priority = Priority::Failed;
-        run.error = errno;
+        run.error = rtTime.error;
         return false;
     }
+    const rlimit limit = rtTime.limit;
     rlimit bounded = limit;
     if (hardUs >= 0 && (limit.rlim_max == RLIM_INFINITY || Unlimited(limit.rlim_max) > hardUs)) {
         bounded.rlim_max = static_cast<rlim_t>(hardUs);
@@ -113,6 +113,7 @@ bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, Trai
         run.error = errno;
         return false;
     }
+    rtTime.limit = bounded;
     if (!m_bHandlerInstalled) {
         g_calls = m_calls;
         if (m_calls->onSignal(SIGXCPU, &OnTimeLimit) != 0) {
@@ -135,6 +136,10 @@ const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling()
         read.periodUs = static_cast<long long>(kDefaultPeriodUs);
     }
     if (m_calls->readNumber(kRtRuntimeFile, &read.runtimeUs) != 0) read.runtimeUs = -1;
+    rlimit rtPrio{};
+    if (m_calls->getLimit(RLIMIT_RTPRIO, &rtPrio) == 0 && rtPrio.rlim_cur != RLIM_INFINITY && rtPrio.rlim_cur > 0) {
+        read.rtPrio = static_cast<int>(std::min<rlim_t>(rtPrio.rlim_cur, kLevel));
+    }
     return read;
 }
 
@@ -165,8 +170,11 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     }
     double allowanceUs = runtimeUs > 0 ? runtimeUs : kUnthrottledShare * periodUs;
     run.limitOwner = LimitOwner::Kernel;
-    rlimit rtTime{};
-    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTime) == 0) {
+    // Read once for the train: its bounds are set from the same figure.
+    RtTime rtTimeNow;
+    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTimeNow.limit) != 0) rtTimeNow.error = errno;
+    if (!rtTimeNow.error) {
+        const rlimit& rtTime = rtTimeNow.limit;
         double softUs = rtTime.rlim_cur == RLIM_INFINITY ? allowanceUs : static_cast<double>(rtTime.rlim_cur);
         // A limits file may set soft == hard: the train keeps to a soft limit below it.
         if (rtTime.rlim_max != RLIM_INFINITY) softUs = std::min(softUs, kSoftOfHard * static_cast<double>(rtTime.rlim_max));
@@ -181,18 +189,14 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
         return train;
     }
 
-    int level = kLevel;
-    rlimit rtPrio{};
-    if (m_calls->getLimit(RLIMIT_RTPRIO, &rtPrio) == 0 && rtPrio.rlim_cur != RLIM_INFINITY && rtPrio.rlim_cur > 0) {
-        level = std::min<int>(level, static_cast<int>(rtPrio.rlim_cur));
-    }
+    int level = throttling.rtPrio;
     train.m_policy = m_calls->getScheduler(0);
     if (train.m_policy < 0 || m_calls->getParam(0, &train.m_param) != 0) {
         run.priority = Priority::Failed;
         run.error = errno;
         return train;
     }
-    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), -1, run)) return train;
+    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), -1, run, rtTimeNow)) return train;
 
     const sched_param param{level};
     g_trainThread = m_calls->threadId();
@@ -209,7 +213,7 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
         return train;
     }
     run.priority = Priority::NotPermitted;
-    if (m_pBroker) RaiseByBroker(train, allowanceUs, level);
+    if (m_pBroker) RaiseByBroker(train, allowanceUs, level, rtTimeNow);
     return train;
 }
 
@@ -219,7 +223,7 @@ void CTrainScheduler::PauseBroker(std::int64_t forNs, const TrainRun& run)
     m_brokerPausedRun = run;
 }
 
-void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level)
+void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level, RtTime& rtTime)
 {
     TrainRun& run = train.m_run;
     run.byBroker = true;
@@ -257,7 +261,7 @@ void CTrainScheduler::RaiseByBroker(CRaisedTrain& train, double allowanceUs, int
         return;
     }
     // It grants only to a process whose RLIMIT_RTTIME is within its own.
-    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), limits->rtTimeUsecMax, run)) return;
+    if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), limits->rtTimeUsecMax, run, rtTime)) return;
     level = std::min(level, limits->maxLevel);
     const pid_t thread = m_calls->threadId();
     g_trainThread = thread;

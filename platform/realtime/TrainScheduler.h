@@ -96,12 +96,20 @@ private:
         long long runtimeUs = -1;  // -1: not throttled
         std::int64_t readNs = 0;
         bool read = false;
+        int rtPrio = kLevel;  // kLevel, or RLIMIT_RTPRIO's soft limit below it
     };
-    // The kernel's sched_rt_period_us and sched_rt_runtime_us, read again
+    // The process's RLIMIT_RTTIME as read for a train (error: getrlimit's
+    // errno), and as set since.
+    struct RtTime {
+        rlimit limit{};
+        int error = 0;
+    };
+    // The kernel's sched_rt_period_us and sched_rt_runtime_us, and
+    // RLIMIT_RTPRIO (which only a privileged neighbour changes), read again
     // once kThrottlingHoldsNs have passed.
     const Throttling& KernelThrottling();
-    bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run);
-    void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level);
+    bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run, RtTime& rtTime);
+    void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level, RtTime& rtTime);
     // The train is raised: it naps first where the count could reach `allowanceUs`.
     void NapIfDue(CRaisedTrain& train, double allowanceUs);
     // The broker is not asked until `untilNs`; trains meanwhile get `run`.

@@ -117,6 +117,24 @@ std::vector<std::string> CRecordingText::Notes(Ending ending, const TrainCut* cu
 
 std::string CRecordingText::TakeWrites(const port::CPortRouter& router)
 {
+    // A train's writes come from one port: they are in time order already.
+    std::size_t from = m_sources.size();
+    std::size_t sources = 0;
+    bool rare = false;  // a loss to tell, or a record gone
+    for (std::size_t index = 0; index < m_sources.size(); ++index) {
+        const port::CPortRecord* record = router.Record(port::kLogicalAddresses[m_ports[index]]);
+        const Source& source = m_sources[index];
+        if (!record) {
+            rare = rare || source.record;
+            continue;
+        }
+        if (record->Lost() && (record != source.record || !source.lostTaken)) rare = true;
+        if (record != source.record || source.next != record->Log().Total()) {
+            from = index;
+            ++sources;
+        }
+    }
+    if (sources == 1 && !rare) return TakeWritesOf(from, router);
     std::vector<Item> items;
     for (std::size_t index = 0; index < m_sources.size(); ++index) {
         Source& source = m_sources[index];
@@ -156,6 +174,34 @@ std::string CRecordingText::TakeWrites(const port::CPortRouter& router)
         } else {
             m_vcd.Add(item.scope, item.ns, item.value, text);
         }
+    }
+    m_vcd.MarkEnd(text);
+    return text;
+}
+
+std::string CRecordingText::TakeWritesOf(std::size_t index, const port::CPortRouter& router)
+{
+    Source& source = m_sources[index];
+    const port::CPortRecord* record = router.Record(port::kLogicalAddresses[m_ports[index]]);
+    if (record != source.record || source.next > record->Log().Total()) {
+        source.record = record;
+        source.next = 0;
+        source.lostTaken = false;
+    }
+    const port::CWriteLog& log = record->Log();
+    if (source.next < log.First()) {
+        source.dropped += log.First() - source.next;
+        source.next = log.First();
+    }
+    if (source.next == 0 && router.Simulated(port::kLogicalAddresses[m_ports[index]]) == record && !record->Lost()) {
+        m_vcd.SetLinesBefore(index, lpt::kAllLow);
+    }
+    std::string text;
+    // A write changes a line or two: a time stamp and two signals' lines.
+    text.reserve(static_cast<std::size_t>(log.Total() - source.next) * 20 + 32);
+    for (; source.next < log.Total(); ++source.next) {
+        const port::WriteRecord& write = log.At(source.next);
+        m_vcd.Add(index, write.ns, write.value, text);
     }
     m_vcd.MarkEnd(text);
     return text;

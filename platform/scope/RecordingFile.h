@@ -56,6 +56,9 @@ private:
         bool lostTaken = false;
     };
 
+    // TakeWrites where only the port at `index` has new writes and no loss is untold.
+    std::string TakeWritesOf(std::size_t index, const port::CPortRouter& router);
+
     std::vector<std::size_t> m_ports;
     CVcdWriter m_vcd;
     std::vector<Source> m_sources;

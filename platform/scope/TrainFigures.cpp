@@ -1,6 +1,7 @@
 #include "platform/scope/TrainFigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -9,6 +10,9 @@
 
 namespace scope {
 namespace {
+
+// Gaps within this range of each other are counted rather than selected.
+constexpr std::size_t kCountedRangeNs = 1024;
 
 constexpr std::uint8_t StepLines()
 {
@@ -78,16 +82,37 @@ std::optional<double> MedianEdgeSpacing(const port::CWriteLog& log, std::size_t 
 {
     const std::size_t kept = std::min<std::size_t>(writes, log.Size());
     if (kept < 2) return std::nullopt;
-    std::vector<double> gaps;
-    gaps.reserve(kept - 1);
-    for (std::uint64_t write = log.Total() - kept + 1; write < log.Total(); ++write) {
-        gaps.push_back(static_cast<double>(log.At(write).ns - log.At(write - 1).ns));
+    // After every train, queued ones too: whole nanoseconds, in a buffer
+    // kept from the last train, and the median alone, without sorting every gap.
+    thread_local std::vector<std::uint64_t> gaps;
+    gaps.resize(kept - 1);
+    std::uint64_t before = log.At(log.Total() - kept).ns;
+    for (std::size_t index = 0; index < gaps.size(); ++index) {
+        const std::uint64_t ns = log.At(log.Total() - kept + 1 + index).ns;
+        gaps[index] = ns - before;
+        before = ns;
     }
-    // After every train: the median alone, without sorting every gap.
+    // The gaps of a short train lie within a few hundred nanoseconds of each
+    // other: counted, the median is found without moving one of them.
+    const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+    if (*most - *least < kCountedRangeNs) {
+        std::array<std::uint32_t, kCountedRangeNs> counts{};
+        for (const std::uint64_t gap : gaps) ++counts[gap - *least];
+        // The gaps numbered size / 2 and, for an even count, the one before it, from 0 in order.
+        const std::size_t upper = gaps.size() / 2;
+        const std::size_t lower = gaps.size() % 2 ? upper : upper - 1;
+        std::optional<std::uint64_t> lowerGap;
+        std::size_t seen = 0;
+        for (std::size_t offset = 0;; ++offset) {
+            seen += counts[offset];
+            if (!lowerGap && seen > lower) lowerGap = *least + offset;
+            if (seen > upper) return (static_cast<double>(*lowerGap) + static_cast<double>(*least + offset)) / 2;
+        }
+    }
     const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
     std::nth_element(gaps.begin(), middle, gaps.end());
-    if (gaps.size() % 2) return *middle;
-    return (*std::max_element(gaps.begin(), middle) + *middle) / 2;
+    if (gaps.size() % 2) return static_cast<double>(*middle);
+    return (static_cast<double>(*std::max_element(gaps.begin(), middle)) + static_cast<double>(*middle)) / 2;
 }
 
 }  // namespace scope

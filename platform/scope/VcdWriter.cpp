@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "jog/wiring/ParallelPort.h"
@@ -19,6 +20,9 @@ constexpr const char* kLostName = "port_lost";
 // Identifier codes are strings of the printable characters '!' to '~'.
 constexpr char kFirstCode = '!';
 constexpr int kCodes = '~' - '!' + 1;
+// "#", up to 20 digits and the line end.
+constexpr std::size_t kMaxStampChars = 22;
+constexpr std::size_t kMaxCodeLines = 16;  // D0..D7 and the axes' six lines
 
 struct Signal {
     std::string name;
@@ -86,7 +90,15 @@ CVcdWriter::CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs)
     , m_lost(m_scopes.size())
 {
     for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
-        for (std::size_t signal = 0; signal < SignalsPerScope(); ++signal) m_ids.push_back(Identifier(scope, signal));
+        for (std::size_t signal = 0; signal < SignalsPerScope(); ++signal) {
+            m_ids.push_back(Identifier(scope, signal));
+            CodeLine line{};
+            // A code of up to four characters: more than 78 million signals.
+            const std::string text = m_ids.back().substr(0, sizeof line.text - 1) + '\n';
+            std::memcpy(line.text, text.data(), text.size());
+            line.size = static_cast<std::uint8_t>(text.size());
+            m_codeLines.push_back(line);
+        }
     }
 }
 
@@ -138,26 +150,43 @@ void CVcdWriter::Begin(std::uint64_t ns, std::string& out)
 std::uint64_t CVcdWriter::Time(std::uint64_t ns) const
 {
     // Time never runs back in a dump; stamps given by hand might.
-    return std::max(m_nLead + (ns > *m_origin ? ns - *m_origin : 0) / m_unitNs, m_nStamped);
+    const std::uint64_t sinceOrigin = ns > *m_origin ? ns - *m_origin : 0;
+    // A trace is in nanoseconds: no division for each of its writes.
+    return std::max(m_nLead + (m_unitNs == 1 ? sinceOrigin : sinceOrigin / m_unitNs), m_nStamped);
 }
 
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
 {
     if (!m_origin) Begin(ns, out);
-    const std::uint64_t time = Time(ns);
     const std::uint8_t changed = m_lines[scope] ? static_cast<std::uint8_t>(*m_lines[scope] ^ lines) : 0xFF;
     m_lines[scope] = lines;
-    bool stamped = false;
-    for (std::size_t signal = 0; signal < Signals().size(); ++signal) {
-        const std::uint8_t mask = Signals()[signal].mask;
-        if (!(changed & mask)) continue;
-        if (!stamped && time != m_nStamped) Stamp(time, out);
-        stamped = true;
-        out += (lines & mask) ? '1' : '0';
-        out += Id(scope, signal);
-        out += '\n';
-        m_bChangedSinceMark = true;
+    // Every line is a signal of its own: no change, nothing to say.
+    if (!changed) return;
+    // Called for every write of a trace: made in a buffer of its own and
+    // appended at once, the masks from a plain array.
+    static const std::vector<std::uint8_t> masks = [] {
+        std::vector<std::uint8_t> list;
+        for (const Signal& signal : Signals()) list.push_back(signal.mask);
+        return list;
+    }();
+    char text[kMaxStampChars + kMaxCodeLines * sizeof(CodeLine)];
+    char* end = text;
+    const std::uint64_t time = Time(ns);
+    if (time != m_nStamped) {
+        *end++ = '#';
+        end = std::to_chars(end, end + 20, time).ptr;
+        *end++ = '\n';
+        m_nStamped = time;
     }
+    const CodeLine* codes = &m_codeLines[scope * SignalsPerScope()];
+    for (std::size_t signal = 0; signal < masks.size(); ++signal) {
+        if (!(changed & masks[signal])) continue;
+        *end++ = (lines & masks[signal]) ? '1' : '0';
+        std::memcpy(end, codes[signal].text, sizeof codes[signal].text);
+        end += codes[signal].size;
+    }
+    out.append(text, end);
+    m_bChangedSinceMark = true;
 }
 
 void CVcdWriter::MarkLost(std::size_t scope, std::uint64_t ns, std::string& out)

@@ -53,6 +53,12 @@ private:
     std::uint64_t m_unitNs;
     std::uint64_t m_nLead;                             // units from time 0 to the first write
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
+    // A signal's value line after its 0 or 1: the code and the line end.
+    struct CodeLine {
+        char text[5];
+        std::uint8_t size;
+    };
+    std::vector<CodeLine> m_codeLines;                 // by scope and signal
     std::vector<std::optional<std::uint8_t>> m_lines;  // per scope, after its last write or as before
     std::vector<bool> m_lost;                          // per scope
     std::optional<std::uint64_t> m_origin;             // ns of the first write

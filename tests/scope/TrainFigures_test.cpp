@@ -127,6 +127,9 @@ TEST(TrainFigures, MedianEdgeSpacingOfTheLastWritesOnly)
         {"a gap before the train does not count", {0, 1000000, 1000010, 1000030, 1000060}, 4, 20},
         {"one write has no gap", {0, 10}, 1, std::nullopt},
         {"more writes asked than kept", {0, 10, 30}, 10, 15},
+        // Gaps further apart than a short train's are selected, not counted.
+        {"odd count, gaps microseconds apart", {0, 5000, 5010, 8000}, 4, 2990},
+        {"even count, gaps microseconds apart", {0, 100, 2100, 2200, 10000}, 5, 1050},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "platform/framework/Help.h"
@@ -57,6 +59,14 @@ public:
     QWidget* Window() const { return afx::qt::Widget(dialog->m_hWnd); }
     QWidget* Control(int id) const { return afx::qt::Widget(dialog->GetDlgItemWindow(id)); }
     QLineEdit* Field() const { return qobject_cast<QLineEdit*>(Control(IDC_LOOP_COUNT)); }
+    // The field's tip as the pointer resting on it shows it: it is made only then.
+    QString ShownTip() const
+    {
+        QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), Field()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(Field(), &rest);
+        QToolTip::hideText();
+        return Field()->toolTip();
+    }
     QComboBox* PortList() const { return qobject_cast<QComboBox*>(Control(IDC_PORT_LIST)); }
     QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
 protected:

@@ -229,17 +229,17 @@ TEST_F(JogDialogTest, ThePortListChoosesThePortWhenItLosesTheFocusAndShowsTheOne
 
 TEST_F(JogDialogTest, TheFieldsTooltipTellsWhatTheCountMeansAndWhatTheLastTrainTook)
 {
-    const QString atStart = Field()->toolTip();
+    const QString atStart = ShownTip();
     EXPECT_TRUE(atStart.startsWith("≈ ")) << atStart.toStdString();
     EXPECT_TRUE(atStart.contains(" µs je Flanke · ≈ "));
     EXPECT_FALSE(atStart.contains("Letzte Fahrt"));
 
     EnterInField("0");
     PressKey(Qt::Key_Tab);
-    EXPECT_NE(Field()->toolTip(), atStart);
+    EXPECT_NE(ShownTip(), atStart);
 
     testsupport::Click(Button(IDC_PLUS_X));
-    EXPECT_TRUE(Field()->toolTip().contains("\nLetzte Fahrt: "));
+    EXPECT_TRUE(ShownTip().contains("\nLetzte Fahrt: "));
     EXPECT_EQ(Field()->text(), "0");
 }
 
@@ -272,20 +272,20 @@ TEST_F(JogDialogTest, TheTooltipTakesTheRecordedMedianAndLearnsThePortsTimeOnlyF
     };
     testsupport::Click(Button(IDC_PLUS_X));   // at 200000
     EXPECT_EQ(asked, (std::vector<std::pair<std::uint16_t, int>>{{0x378, 800}}));
-    EXPECT_TRUE(Field()->toolTip().endsWith("\nLetzte Fahrt: 61,0 µs je Flanke (Median) · 8.191 Schritte/s"))
-        << Field()->toolTip().toStdString();
+    EXPECT_TRUE(ShownTip().endsWith("\nLetzte Fahrt: 61,0 µs je Flanke (Median) · 8.191 Schritte/s"))
+        << ShownTip().toStdString();
 
     // A long train tells nothing of the port's own time: a small count still says so.
     EnterInField("1");
     PressKey(Qt::Key_Tab);
-    EXPECT_TRUE(Field()->toolTip().startsWith("Wartezeit ≈ ")) << Field()->toolTip().toStdString();
+    EXPECT_TRUE(ShownTip().startsWith("Wartezeit ≈ ")) << ShownTip().toStdString();
 
     // A short one does.
     recorded = 40.0;
     EnterInField("0");
     PressKey(Qt::Key_Tab);
     testsupport::Click(Button(IDC_PLUS_X));
-    EXPECT_EQ(Field()->toolTip(), "≈ 0,0400 µs je Flanke · ≈ 12.500.000 Schritte/s\n"
+    EXPECT_EQ(ShownTip(), "≈ 0,0400 µs je Flanke · ≈ 12.500.000 Schritte/s\n"
                                   "Letzte Fahrt: 0,0400 µs je Flanke (Median) · 12.500.000 Schritte/s");
 }
 
@@ -335,13 +335,13 @@ TEST_F(JogDialogTest, AfterOneTrainAtAnyCountTheTooltipSaysWhatItsRecordMeasured
     };
     EnterInField("0");
     PressKey(Qt::Key_Tab);
-    EXPECT_FALSE(TimeAfter(Field()->toolTip(), QStringLiteral("≈ "))) << "no time before one was measured";
+    EXPECT_FALSE(TimeAfter(ShownTip(), QStringLiteral("≈ "))) << "no time before one was measured";
     for (const char* count : {"0", "1000", "200000", "10000", "1000"}) {
         SCOPED_TRACE(count);
         EnterInField(count);
         PressKey(Qt::Key_Tab);
         testsupport::Click(Button(IDC_PLUS_X));
-        const QString tip = Field()->toolTip();
+        const QString tip = ShownTip();
         const std::optional<double> estimate = TimeAfter(tip, QStringLiteral("≈ "));
         const std::optional<double> measured = TimeAfter(tip, QStringLiteral("Letzte Fahrt: "));
         ASSERT_TRUE(estimate && measured) << tip.toStdString();

@@ -19,6 +19,7 @@
 #include "platform/framework/WinConstants.h"
 #include "platform/framework/qt/DialogWindow.h"
 #include "platform/framework/qt/Handles.h"
+#include "platform/framework/qt/IconDecoder.h"
 
 // A painting on a widget during its paint event.
 struct HDC__ {
@@ -30,6 +31,23 @@ namespace afx::qt {
 namespace {
 
 constexpr int kIconSize = 32;
+
+// Makes a widget's tip from its source just before the widget shows it.
+class ToolTipSource final : public QObject {
+public:
+    static constexpr const char* kName = "achsprobe-tooltip-source";
+    explicit ToolTipSource(QWidget* widget) : QObject(widget) { setObjectName(kName); }
+    std::function<std::string()> source;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && source) {
+            static_cast<QWidget*>(watched)->setToolTip(QString::fromUtf8(source()));
+        }
+        return false;
+    }
+};
 
 DialogWindow* Dialog(HWND window) { return static_cast<DialogWindow*>(Widget(window)); }
 QComboBox* Combo(HWND window) { return qobject_cast<QComboBox*>(Widget(window)); }
@@ -82,6 +100,18 @@ public:
     Size ClientSize(HWND window) override { return {Widget(window)->width(), Widget(window)->height()}; }
     void SetIcon(HWND window, HICON icon) override { Widget(window)->setWindowIcon(icon->icon); }
     void SetToolTip(HWND control, const char* text) override { Widget(control)->setToolTip(QString::fromUtf8(text)); }
+    void SetToolTipSource(HWND control, std::function<std::string()> source) override
+    {
+        QWidget* widget = Widget(control);
+        // Found by name: without moc a cast cannot tell it from the widget's other children.
+        auto* tip = static_cast<ToolTipSource*>(
+            widget->findChild<QObject*>(ToolTipSource::kName, Qt::FindDirectChildrenOnly));
+        if (!tip) {
+            tip = new ToolTipSource(widget);
+            widget->installEventFilter(tip);
+        }
+        tip->source = std::move(source);
+    }
 
     std::optional<std::string> GetEditText(HWND edit) override
     {
@@ -149,7 +179,11 @@ public:
     {
         std::unique_ptr<Icon> icon;
         for (const IconImage& image : images) {
-            QImage decoded = QImage::fromData(image.icoFile.data(), static_cast<int>(image.icoFile.size()), "ICO");
+            QImage decoded = DecodeIconImage(image);
+            // Only an icon of another kind than the program's needs Qt's image plugins.
+            if (decoded.isNull()) {
+                decoded = QImage::fromData(image.icoFile.data(), static_cast<int>(image.icoFile.size()), "ICO");
+            }
             if (decoded.isNull()) continue;
             if (!icon) icon = std::make_unique<Icon>();
             icon->icon.addPixmap(QPixmap::fromImage(decoded));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/Resources.h"
@@ -42,6 +43,10 @@ int AfxWinMain(int argc, char** argv, const afx::RunHooks& hooks)
     const QString entry = QGuiApplication::desktopFileName();
     QCoreApplication::setApplicationName(entry.isEmpty() ? QString::fromStdString(app->m_strAppName) : entry);
     afx::LoadPlatformTexts();
+    // Qt's painting splits a large image conversion over a thread a CPU,
+    // started for a few microseconds and kept 30 s; the program's pictures
+    // are small enough for one.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     (void)afx::Resources();   // a broken build says so before any window opens
     if (hooks.started) hooks.started();
     // The application runs its windows itself; FALSE means there is no

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace port {
 
@@ -13,6 +13,8 @@ struct WriteRecord {
 
 // The most recent writes to one port, in a ring allocated once: its memory
 // stays flat however long the program runs, and appending never allocates.
+// The ring is not cleared when made: its pages cost memory only once
+// writes reach them, so a port written little stays small.
 class CWriteLog {
 public:
     // 1 MiB: the last 80 trains.
@@ -23,11 +25,11 @@ public:
     void Append(std::uint64_t ns, std::uint8_t value)
     {
         m_records[m_nNext] = {ns, value};
-        if (++m_nNext == m_records.size()) m_nNext = 0;
+        if (++m_nNext == m_nCapacity) m_nNext = 0;
         ++m_nTotal;
     }
 
-    std::size_t Capacity() const { return m_records.size(); }
+    std::size_t Capacity() const { return m_nCapacity; }
     // Records kept: the last Capacity() of all written.
     std::size_t Size() const;
     // Records ever written, the dropped ones included.
@@ -49,7 +51,8 @@ public:
     void Clear();
 
 private:
-    std::vector<WriteRecord> m_records;
+    std::size_t m_nCapacity;
+    std::unique_ptr<WriteRecord[]> m_records;  // only the first Size() are ever read
     std::size_t m_nNext = 0;
     std::uint64_t m_nTotal = 0;
 };

@@ -64,7 +64,6 @@ x_step_writes() { step_writes "$1" lpt1_x_step; }
 # other tests run without one) cannot open windows on it.
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}-e2e WINEDEBUG=-all
 wine_session_start "$wine" "$work"
-echo "wine-e2e: Wine's session and desktop up in $SECONDS s" >&2
 
 trace=$work/trace.vcd
 export ACHSPROBE_PORT=${ACHSPROBE_PORT:-sim} ACHSPROBE_TRACE=$trace

@@ -74,7 +74,7 @@ wine_desktop_up() {
 }
 
 wine_session_start() {
-  local wine=$1 logs=$2 tries=1
+  local wine=$1 logs=$2 tries=1 began=$SECONDS booted desktop
   mkdir -p "$WINEPREFIX"
   "$wine_server" -k 2>/dev/null || true
   # A run ended while Wine wrote its registry (an emulated PC killed, say)
@@ -105,15 +105,19 @@ wine_session_start() {
   wait_until 900 wine_session_ready "$wine_holder" "$logs/holder.log" ||
     fail "Wine's session did not start within 900 s: $(tail -n 5 "$logs/holder.err")"
   kill -0 "$wine_holder" 2>/dev/null || fail "Wine's cmd ended at its start: $(tail -n 5 "$logs/holder.err")"
+  booted=$SECONDS
   WINEDEBUG=-all,err+all "$wine" 'C:\windows\system32\explorer.exe' /desktop >"$logs/explorer.log" 2>&1 &
   wine_explorer=$!
   pids+=("$wine_explorer")
   wait_until 900 wine_explorer_up "$wine_explorer" ||
     fail "Wine's desktop process made no window within 900 s: $(tail -n 5 "$logs/explorer.log")"
+  desktop=$SECONDS
   until wine_desktop_up "$wine" "$logs"; do
     [ "$tries" -lt 10 ] || fail "Wine's desktop did not come up after $tries tries: $(tail -n 5 "$logs/notepad.log")"
     tries=$((tries + 1))
   done
+  echo "wine: prefix and session up in $((booted - began)) s, the desktop in $((desktop - booted)) s more," \
+    "Notepad's window in $((SECONDS - desktop)) s more (tries: $tries)" >&2
 }
 
 # The program's window shows: Notepad is not needed beside it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,14 +18,23 @@ struct TrainSpan {
     std::uint8_t before = lpt::kAllLow;
 
     // The part the log still holds: later trains may have overwritten the start.
-    std::uint64_t First() const;
-    std::uint64_t End() const;
+    std::uint64_t First() const { return log ? std::clamp(from, log->First(), log->Total()) : 0; }
+    std::uint64_t End() const { return log ? std::clamp(to, First(), log->Total()) : 0; }
     std::size_t Writes() const { return log ? static_cast<std::size_t>(End() - First()) : 0; }
     const port::WriteRecord& At(std::uint64_t number) const { return log->At(number); }
-    // The lines some write of the train changed.
-    std::uint8_t MovedLines() const;
     // From the first write to the last.
-    double Ns() const;
+    double Ns() const { return Writes() < 2 ? 0 : static_cast<double>(At(End() - 1).ns - At(First()).ns); }
+    // The lines some write of the train changed.
+    std::uint8_t MovedLines() const
+    {
+        std::uint8_t moved = 0;
+        std::uint8_t last = before;
+        for (std::uint64_t number = First(); number < End(); ++number) {
+            moved |= last ^ At(number).value;
+            last = At(number).value;
+        }
+        return moved;
+    }
     bool operator==(const TrainSpan&) const = default;
 };
 

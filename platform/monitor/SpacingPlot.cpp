@@ -48,6 +48,21 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     return result;
 }
 
+CSpacingPlot::CSpacingPlot()
+{
+    // It paints every pixel of its own: what is under it need not paint first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void CSpacingPlot::Show(const TrainSpan& train, const SpacingMarks& marks)
+{
+    m_train = train;
+    m_marks = marks;
+    update();
+}
+
 void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts) const
 {
     const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
@@ -148,21 +163,6 @@ void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts
         }
     }
     painter.restore();
-}
-
-CSpacingPlot::CSpacingPlot()
-{
-    // It paints every pixel of its own: what is under it need not paint first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumHeight(kHeight);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void CSpacingPlot::Show(const TrainSpan& train, const SpacingMarks& marks)
-{
-    m_train = train;
-    m_marks = marks;
-    update();
 }
 
 void CSpacingPlot::paintEvent(QPaintEvent*)

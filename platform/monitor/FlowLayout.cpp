@@ -8,10 +8,6 @@
 #include <QWidget>
 
 namespace monitor {
-namespace {
-// The label setting its text in place; one thread lays out widgets.
-const CWrappingLabel* g_pSettingInPlace = nullptr;
-}  // namespace
 
 CFlowLayout::CFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
@@ -206,25 +202,34 @@ void CWrappingLabel::SetTextInPlace(const QString& newText)
     if (DigitsAsZero(newText) == DigitsAsZero(text()) && DigitsAlike()) {
         // Its longest word, of the same glyphs, as wide as before.
         if (m_longestWordText == text()) m_longestWordText = newText;
-        g_pSettingInPlace = this;
-        setText(newText);
-        g_pSettingInPlace = nullptr;
+        SetTextHeld(newText);
         return;
     }
     // Another shape may still take the same room: what the layouts ask of
     // the label tells, at the cost of laying its text out a few times.
     const Measure before = m_measuredText == text() && m_measure.width == width() ? m_measure : Measured();
-    g_pSettingInPlace = this;
-    setText(newText);
-    g_pSettingInPlace = nullptr;
+    SetTextHeld(newText);
     m_measure = Measured();
     m_measuredText = newText;
     if (m_measure != before) updateGeometry();
 }
 
-bool CWrappingLabel::SettingTextInPlace()
+void CWrappingLabel::SetTextHeld(const QString& newText)
 {
-    return g_pSettingInPlace != nullptr;
+    m_bSettingInPlace = true;
+    setText(newText);
+    m_bSettingInPlace = false;
+}
+
+bool CWrappingLabel::SettingTextIn(const QLayout& layout)
+{
+    // setText invalidates only the layout of the label's own box, which holds it.
+    for (int index = 0; index < layout.count(); ++index) {
+        const QLayoutItem* item = layout.itemAt(index);
+        const auto* label = item ? dynamic_cast<const CWrappingLabel*>(item->widget()) : nullptr;
+        if (label && label->m_bSettingInPlace) return true;
+    }
+    return false;
 }
 
 void CWrappingLabel::paintEvent(QPaintEvent* event)
@@ -283,7 +288,7 @@ int CWrappingLabel::LayOut(int width, QPainter* painter) const
 
 void CWrappingForm::invalidate()
 {
-    if (CWrappingLabel::SettingTextInPlace()) return;
+    if (CWrappingLabel::SettingTextIn(*this)) return;
     QFormLayout::invalidate();
 }
 

@@ -59,9 +59,10 @@ public:
     // label repaints: laying the window out anew for each train cost more
     // than all the rest of the monitor's update.
     void SetTextInPlace(const QString& text);
-    // True while a label sets its text in place: the layouts that hold
-    // wrapping labels then keep the geometry that setText would invalidate.
-    static bool SettingTextInPlace();
+    // True while a label among the layout's items sets its text in place:
+    // the layouts that hold wrapping labels then keep the geometry that
+    // setText would invalidate.
+    static bool SettingTextIn(const QLayout& layout);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +95,8 @@ private:
     int LayOut(int width, QPainter* painter) const;
     // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
+    // setText, with the layouts around told to keep their geometry.
+    void SetTextHeld(const QString& text);
 
     mutable std::optional<QFont> m_digitsFont;  // whose digits DigitsAlike tells of
     mutable bool m_bDigitsAlike = false;
@@ -101,6 +104,7 @@ private:
     mutable QString m_longestWordText;
     Measure m_measure;  // of m_measuredText
     QString m_measuredText;
+    bool m_bSettingInPlace = false;
 };
 
 // Captions and their values side by side where the captions and each

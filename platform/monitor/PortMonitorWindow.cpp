@@ -84,7 +84,7 @@ public:
 
     void invalidate() override
     {
-        if (CWrappingLabel::SettingTextInPlace()) return;
+        if (CWrappingLabel::SettingTextIn(*this)) return;
         QGridLayout::invalidate();
     }
 

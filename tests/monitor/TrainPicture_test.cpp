@@ -9,6 +9,8 @@
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
+#include "platform/monitor/LogicStrip.h"
+#include "platform/monitor/SpacingPlot.h"
 #include "platform/monitor/TrainPicture.h"
 #include "platform/port/record/PortRecord.h"
 #include "tests/support/TempFolder.h"
@@ -124,16 +126,16 @@ TEST(TrainPicture, SavesAPngOrSvgThatReadsBackAndTellsAFileItCannotWrite)
 TEST(TrainPicture, ZoomsToASinglePulseAndBackToTheWholeTrain)
 {
     const StalledTrain train(800, 433);
-    monitor::CTrainPicture picture;
-    picture.Show(train.Span(), {static_cast<double>(kEdgeNs), 0});
-    const double whole = picture.ViewSpan();
+    monitor::CLogicStrip strip;
+    strip.Show(train.Span(), static_cast<double>(kEdgeNs));
+    const double whole = strip.ViewSpan();
     EXPECT_EQ(whole, static_cast<double>(799 * kEdgeNs - kEdgeNs + kStallNs));
-    for (int step = 0; step < 30; ++step) picture.Zoom(0.5, 1.0);
-    EXPECT_EQ(picture.ViewSpan(), 2.0 * kEdgeNs) << "one high and one low";
-    EXPECT_EQ(picture.ViewFrom() + picture.ViewSpan(), whole) << "zoomed at the right edge";
-    picture.ShowWholeTrain();
-    EXPECT_EQ(picture.ViewFrom(), 0);
-    EXPECT_EQ(picture.ViewSpan(), whole);
+    for (int step = 0; step < 30; ++step) strip.Zoom(0.5, 1.0);
+    EXPECT_EQ(strip.ViewSpan(), 2.0 * kEdgeNs) << "one high and one low";
+    EXPECT_EQ(strip.ViewFrom() + strip.ViewSpan(), whole) << "zoomed at the right edge";
+    strip.ShowWholeTrain();
+    EXPECT_EQ(strip.ViewFrom(), 0);
+    EXPECT_EQ(strip.ViewSpan(), whole);
 }
 
 }  // namespace

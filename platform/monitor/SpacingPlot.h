@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/monitor/TextCache.h"
+#include "platform/monitor/TrainSpan.h"
+
+namespace monitor {
+
+// The edge spacing as the plot draws it: each column the smallest and the
+// largest gap of the edges that fall into it, so that a train of any length
+// costs one pass and no gap is lost between two pixels.
+struct SpacingColumns {
+    std::size_t gaps = 0;         // one from each write to the next
+    double largestNs = 0;
+    std::size_t largestAt = 0;    // the write that ended the largest gap, from 1
+    std::vector<double> lowest;   // per column
+    std::vector<double> highest;
+};
+SpacingColumns ColumnsOf(const TrainSpan& train, int columns);
+
+// The edge spacing over the train's edges, logarithmic so that 30 ns and a
+// 64 µs gap both show, with the median and the warned gaps drawn in.
+class CSpacingPlot : public QWidget {
+public:
+    static constexpr int kHeight = 130;
+
+    CSpacingPlot();
+
+    void Show(const TrainSpan& train, const SpacingMarks& marks);
+    const TrainSpan& Train() const { return m_train; }
+    QSize sizeHint() const override { return {480, kHeight}; }
+    // The plot in `area`, its texts from `texts` where one is given.
+    void Paint(QPainter& painter, const QRect& area, CTextCache* texts) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TrainSpan m_train;
+    SpacingMarks m_marks;
+    CTextCache m_texts;
+};
+
+}  // namespace monitor

@@ -93,6 +93,7 @@ private:
     int LayOut(int width, QPainter* painter) const;
     // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
+
     mutable std::optional<QFont> m_digitsFont;  // whose digits DigitsAlike tells of
     mutable bool m_bDigitsAlike = false;
     mutable qreal m_longestWord = 0;  // of m_longestWordText

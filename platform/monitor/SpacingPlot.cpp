@@ -29,7 +29,7 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     const std::size_t writes = train.Writes();
     if (writes < 2 || columns <= 0) return result;
     result.gaps = writes - 1;
-    const auto used = static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(columns), result.gaps));
+    const std::size_t used = std::min(static_cast<std::size_t>(columns), result.gaps);
     result.lowest.assign(used, 0);
     result.highest.assign(used, 0);
     const std::uint64_t first = train.First();
@@ -65,7 +65,7 @@ void CSpacingPlot::Draw(QPainter& painter, const QRect& area, const TextPen& dra
              QString::fromUtf8(text::kSpacingAxis));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     const SpacingColumns columns = ColumnsOf(m_train, plot.width());
-    if (columns.gaps == 0 || plot.width() <= 0 || plot.height() <= 0) {
+    if (columns.gaps == 0 || plot.height() <= 0) {
         drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
         return;
     }

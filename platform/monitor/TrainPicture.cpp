@@ -40,10 +40,9 @@ CTrainPicture::CTrainPicture(QWidget* parent)
     m_pPlot = new CSpacingPlot;
     m_pPlot->setObjectName(QStringLiteral("spacingPlot"));
     column->addWidget(m_pPlot);
-    auto* tooNarrow = new CWrappingLabel(QString::fromUtf8(text::kTooNarrow));
-    tooNarrow->setObjectName(QStringLiteral("tooNarrow"));
-    tooNarrow->hide();
-    m_pTooNarrow = tooNarrow;
+    m_pTooNarrow = new CWrappingLabel(QString::fromUtf8(text::kTooNarrow));
+    m_pTooNarrow->setObjectName(QStringLiteral("tooNarrow"));
+    m_pTooNarrow->hide();
     column->addWidget(m_pTooNarrow);
 
     m_pStripBox = new QWidget;

@@ -4,38 +4,23 @@
 #include <cmath>
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextLayout>
 #include <QWidget>
+
+#include "platform/monitor/TextCache.h"
 
 namespace monitor {
 
 CFlowLayout::CFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
-    , m_nSpacing(spacing)
 {
+    setSpacing(spacing);
 }
 
 CFlowLayout::~CFlowLayout()
 {
-    for (QLayoutItem* item : m_items) delete item;
-}
-
-void CFlowLayout::addItem(QLayoutItem* item)
-{
-    m_items.push_back(item);
-}
-
-QLayoutItem* CFlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < count() ? m_items[static_cast<std::size_t>(index)] : nullptr;
-}
-
-QLayoutItem* CFlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= count()) return nullptr;
-    QLayoutItem* item = m_items[static_cast<std::size_t>(index)];
-    m_items.erase(m_items.begin() + index);
-    return item;
+    qDeleteAll(m_items);
 }
 
 int CFlowLayout::heightForWidth(int width) const
@@ -50,11 +35,10 @@ QSize CFlowLayout::sizeHint() const
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint();
-        size.rwidth() += hint.width() + (size.width() > 0 ? m_nSpacing : 0);
+        size.rwidth() += hint.width() + (size.width() > 0 ? spacing() : 0);
         size.setHeight(std::max(size.height(), hint.height()));
     }
-    const QMargins margins = contentsMargins();
-    return size.grownBy(margins);
+    return size.grownBy(contentsMargins());
 }
 
 QSize CFlowLayout::minimumSize() const
@@ -74,6 +58,7 @@ void CFlowLayout::setGeometry(const QRect& rect)
 int CFlowLayout::Arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const int gap = spacing();
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
@@ -82,11 +67,11 @@ int CFlowLayout::Arrange(const QRect& rect, bool apply) const
         const QSize hint = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
-            y += rowHeight + m_nSpacing;
+            y += rowHeight + gap;
             rowHeight = 0;
         }
         if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + m_nSpacing;
+        x += hint.width() + gap;
         rowHeight = std::max(rowHeight, hint.height());
     }
     return y + rowHeight - rect.y() + contentsMargins().bottom();
@@ -134,17 +119,6 @@ QString DigitsAsZero(QString text)
     return text;
 }
 
-// The text on one line, as wide as it would be alone, in `font`.
-qreal NaturalWidth(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(QWIDGETSIZE_MAX);
-    layout.endLayout();
-    return line.naturalTextWidth();
-}
-
 }  // namespace
 
 bool CWrappingLabel::DigitsAlike() const
@@ -154,10 +128,10 @@ bool CWrappingLabel::DigitsAlike() const
         // Each digit as wide as the others, and kerned with its neighbours
         // alike, as the figures' own characters sit next to them.
         const QString probe = QStringLiteral("00 0,0.0µ0-0+0–0:0%0(0)0s");
-        const qreal zeros = NaturalWidth(probe, font());
+        const qreal zeros = OneLineSize(probe, font()).width();
         m_bDigitsAlike = true;
         for (char digit = '1'; digit <= '9' && m_bDigitsAlike; ++digit) {
-            m_bDigitsAlike = NaturalWidth(QString(probe).replace(QLatin1Char('0'), QLatin1Char(digit)), font()) == zeros;
+            m_bDigitsAlike = OneLineSize(QString(probe).replace(QLatin1Char('0'), QLatin1Char(digit)), font()).width() == zeros;
         }
     }
     return m_bDigitsAlike;
@@ -202,23 +176,20 @@ void CWrappingLabel::SetTextInPlace(const QString& newText)
     if (DigitsAsZero(newText) == DigitsAsZero(text()) && DigitsAlike()) {
         // Its longest word, of the same glyphs, as wide as before.
         if (m_longestWordText == text()) m_longestWordText = newText;
-        SetTextHeld(newText);
+        const QScopedValueRollback held(m_bSettingInPlace, true);
+        setText(newText);
         return;
     }
     // Another shape may still take the same room: what the layouts ask of
     // the label tells, at the cost of laying its text out a few times.
     const Measure before = m_measuredText == text() && m_measure.width == width() ? m_measure : Measured();
-    SetTextHeld(newText);
+    {
+        const QScopedValueRollback held(m_bSettingInPlace, true);
+        setText(newText);
+    }
     m_measure = Measured();
     m_measuredText = newText;
     if (m_measure != before) updateGeometry();
-}
-
-void CWrappingLabel::SetTextHeld(const QString& newText)
-{
-    m_bSettingInPlace = true;
-    setText(newText);
-    m_bSettingInPlace = false;
 }
 
 bool CWrappingLabel::SettingTextIn(const QLayout& layout)

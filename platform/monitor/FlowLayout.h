@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include <QFormLayout>
 #include <QLabel>
@@ -16,10 +15,10 @@ public:
     explicit CFlowLayout(QWidget* parent = nullptr, int spacing = 6);
     ~CFlowLayout() override;
 
-    void addItem(QLayoutItem* item) override;
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
     int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override { return index >= 0 && index < count() ? m_items.takeAt(index) : nullptr; }
 
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -32,8 +31,7 @@ private:
     // Lays the items out in `rect` (only measures when `apply` is false); the height used.
     int Arrange(const QRect& rect, bool apply) const;
 
-    std::vector<QLayoutItem*> m_items;
-    int m_nSpacing;
+    QList<QLayoutItem*> m_items;
 };
 
 // A label whose text wraps at the width it gets, inside a word where a word
@@ -95,8 +93,6 @@ private:
     int LayOut(int width, QPainter* painter) const;
     // Whether the longest word fits in `width` inside the margins.
     bool WordsFit(int width) const;
-    // setText, with the layouts around told to keep their geometry.
-    void SetTextHeld(const QString& text);
 
     mutable std::optional<QFont> m_digitsFont;  // whose digits DigitsAlike tells of
     mutable bool m_bDigitsAlike = false;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include <QPainter>
 #include <QWheelEvent>
 
 #include "platform/monitor/MonitorTexts.h"
@@ -34,8 +33,6 @@ QString LineName(int line)
 CLogicStrip::CLogicStrip(std::function<void()> viewChanged)
     : m_viewChanged(std::move(viewChanged))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setToolTip(QString::fromUtf8(text::kZoomHint));
 }
 
@@ -87,15 +84,10 @@ void CLogicStrip::ViewChanged()
     update();
 }
 
-void CLogicStrip::Paint(QPainter& painter, const QRect& area, CTextCache* texts) const
+void CLogicStrip::Draw(QPainter& painter, const QRect& area, const TextPen& drawText) const
 {
     const double fromNs = m_viewFrom;
     const double toNs = m_viewFrom + m_viewSpan;
-    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
-        DrawText(painter, texts, rect, flags, text);
-    };
-    painter.save();
-    painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
     const std::uint8_t moved = m_train.MovedLines();
@@ -104,7 +96,6 @@ void CLogicStrip::Paint(QPainter& painter, const QRect& area, CTextCache* texts)
     if (m_train.Writes() == 0 || moved == 0 || toNs <= fromNs || lanes.width() <= 0) {
         painter.setPen(Qt::black);
         drawText(area, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
-        painter.restore();
         return;
     }
     const std::uint64_t start = m_train.At(m_train.First()).ns;
@@ -122,7 +113,7 @@ void CLogicStrip::Paint(QPainter& painter, const QRect& area, CTextCache* texts)
         const double lowY = lanes.top() + (row + 1) * rowHeight - 3;
         painter.setPen(Qt::black);
         drawText(QRectF(area.left() + 4, highY, labelWidth - 8, lowY - highY), Qt::AlignLeft | Qt::AlignVCenter,
-                         LineName(dataLine));
+                 LineName(dataLine));
         // The wave filled, not stroked: a train of hundreds of pulses was as
         // many one-pixel strokes, a third of the monitor's update. An edge
         // fills its pixel column from the high row to the low one, a level
@@ -164,13 +155,6 @@ void CLogicStrip::Paint(QPainter& painter, const QRect& area, CTextCache* texts)
     drawText(times, Qt::AlignLeft | Qt::AlignTop, fromNs > 0 ? Duration(fromNs) : QStringLiteral("0"));
     drawText(times, Qt::AlignRight | Qt::AlignTop, Duration(toNs));
     drawText(times, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Δ ") + Duration(toNs - fromNs));
-    painter.restore();
-}
-
-void CLogicStrip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    Paint(painter, rect(), &m_texts);
 }
 
 void CLogicStrip::wheelEvent(QWheelEvent* event)

@@ -2,22 +2,18 @@
 
 #include <functional>
 
-#include <QWidget>
-
-#include "platform/monitor/TextCache.h"
-#include "platform/monitor/TrainSpan.h"
+#include "platform/monitor/PicturePart.h"
 
 namespace monitor {
 
 // The moved lines over time, zoomed to single pulses with the wheel; it
 // tells `viewChanged` when it zoomed.
-class CLogicStrip : public QWidget {
+class CLogicStrip : public CPicturePart {
 public:
     explicit CLogicStrip(std::function<void()> viewChanged = {});
 
     // A new train is shown whole; the same one keeps its view.
     void Show(const TrainSpan& train, double medianNs);
-    const TrainSpan& Train() const { return m_train; }
     QSize sizeHint() const override { return {480, Height()}; }
     // A row for each moved line, and the times under them.
     int Height() const;
@@ -31,22 +27,17 @@ public:
     // The view moved along the train: 0 at its start, 1 at its end.
     void ScrollTo(double share);
 
-    // The strip in `area`, its texts from `texts` where one is given.
-    void Paint(QPainter& painter, const QRect& area, CTextCache* texts) const;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void Draw(QPainter& painter, const QRect& area, const TextPen& drawText) const override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ViewChanged();
 
     std::function<void()> m_viewChanged;
-    TrainSpan m_train;
     double m_medianNs = 0;
     double m_viewFrom = 0;
     double m_viewSpan = 0;
-    CTextCache m_texts;
 };
 
 }  // namespace monitor

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QPainter>
 #include <QPainterPath>
 
 #include "platform/monitor/MonitorTexts.h"
@@ -30,7 +29,7 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     const std::size_t writes = train.Writes();
     if (writes < 2 || columns <= 0) return result;
     result.gaps = writes - 1;
-    const auto used = static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(columns), result.gaps));
+    const std::size_t used = std::min(static_cast<std::size_t>(columns), result.gaps);
     result.lowest.assign(used, 0);
     result.highest.assign(used, 0);
     const std::uint64_t first = train.First();
@@ -48,14 +47,6 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns)
     return result;
 }
 
-CSpacingPlot::CSpacingPlot()
-{
-    // It paints every pixel of its own: what is under it need not paint first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumHeight(kHeight);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
 void CSpacingPlot::Show(const TrainSpan& train, const SpacingMarks& marks)
 {
     m_train = train;
@@ -63,25 +54,19 @@ void CSpacingPlot::Show(const TrainSpan& train, const SpacingMarks& marks)
     update();
 }
 
-void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts) const
+void CSpacingPlot::Draw(QPainter& painter, const QRect& area, const TextPen& drawText) const
 {
-    const auto drawText = [&](const QRectF& rect, int flags, const QString& text) {
-        DrawText(painter, texts, rect, flags, text);
-    };
-    painter.save();
-    painter.fillRect(area, Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
     // Room on the left for the longest decade label a train can bring ("0,0100 µs").
     const QRect plot = area.adjusted(metrics.horizontalAdvance(QStringLiteral("0,0100 µs")) + 8, line + 2, -8, -line - 4);
     painter.setPen(Qt::black);
     drawText(QRect(plot.left() + 2, area.top(), plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromUtf8(text::kSpacingAxis));
+             QString::fromUtf8(text::kSpacingAxis));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     const SpacingColumns columns = ColumnsOf(m_train, plot.width());
-    if (columns.gaps == 0 || plot.width() <= 0 || plot.height() <= 0) {
+    if (columns.gaps == 0 || plot.height() <= 0) {
         drawText(plot, Qt::AlignCenter, QString::fromUtf8(text::kNoTrain));
-        painter.restore();
         return;
     }
 
@@ -97,21 +82,18 @@ void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts
     const double columnWidth = static_cast<double>(plot.width()) / static_cast<double>(columns.lowest.size());
     const auto x = [&](std::size_t column) { return plot.left() + (static_cast<double>(column) + 0.5) * columnWidth; };
 
-    painter.setPen(QColor(0xd8, 0xd8, 0xd8));
     for (double decade = low; decade <= high; ++decade) {
         const int at = static_cast<int>(std::lround(y(std::pow(10.0, decade))));
         painter.setPen(QColor(0xd8, 0xd8, 0xd8));
         painter.drawLine(plot.left() + 1, at, plot.right() - 1, at);
         painter.setPen(Qt::black);
         drawText(QRect(area.left(), at - line / 2, plot.left() - area.left() - 4, line),
-                         Qt::AlignRight | Qt::AlignVCenter, Duration(std::pow(10.0, decade)));
+                 Qt::AlignRight | Qt::AlignVCenter, Duration(std::pow(10.0, decade)));
     }
-    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("1"));
-    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::fromUtf8(text::kEdgeAxis));
-    drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line), Qt::AlignRight | Qt::AlignTop,
-                     QString::number(columns.gaps));
+    const QRect edges(plot.left(), plot.bottom() + 2, plot.width(), line);
+    drawText(edges, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1"));
+    drawText(edges, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(text::kEdgeAxis));
+    drawText(edges, Qt::AlignRight | Qt::AlignTop, QString::number(columns.gaps));
 
     // The gaps: a line through the columns' highest, each column's spread as a bar.
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -138,7 +120,7 @@ void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts
         painter.setPen(QPen(kMedianColour, 1, Qt::DashLine));
         painter.drawLine(QPointF(plot.left() + 1, at), QPointF(plot.right() - 1, at));
         drawText(QRectF(plot.left() + 4, at + 1, plot.width() - 8, line), Qt::AlignRight | Qt::AlignTop,
-                         QString::fromUtf8(text::kMedian) + QLatin1Char(' ') + Duration(m_marks.medianNs));
+                 QString::fromUtf8(text::kMedian) + QLatin1Char(' ') + Duration(m_marks.medianNs));
     }
 
     // The warned gaps: a red bar from the floor, so that one among hundreds is seen.
@@ -162,13 +144,6 @@ void CSpacingPlot::Paint(QPainter& painter, const QRect& area, CTextCache* texts
             drawText(QRectF(left, plot.top() + 2, width, line), Qt::AlignLeft, label);
         }
     }
-    painter.restore();
-}
-
-void CSpacingPlot::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    Paint(painter, rect(), &m_texts);
 }
 
 }  // namespace monitor

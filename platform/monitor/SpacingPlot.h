@@ -3,10 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include <QWidget>
-
-#include "platform/monitor/TextCache.h"
-#include "platform/monitor/TrainSpan.h"
+#include "platform/monitor/PicturePart.h"
 
 namespace monitor {
 
@@ -24,25 +21,20 @@ SpacingColumns ColumnsOf(const TrainSpan& train, int columns);
 
 // The edge spacing over the train's edges, logarithmic so that 30 ns and a
 // 64 µs gap both show, with the median and the warned gaps drawn in.
-class CSpacingPlot : public QWidget {
+class CSpacingPlot : public CPicturePart {
 public:
     static constexpr int kHeight = 130;
 
-    CSpacingPlot();
+    CSpacingPlot() { setMinimumHeight(kHeight); }
 
     void Show(const TrainSpan& train, const SpacingMarks& marks);
-    const TrainSpan& Train() const { return m_train; }
     QSize sizeHint() const override { return {480, kHeight}; }
-    // The plot in `area`, its texts from `texts` where one is given.
-    void Paint(QPainter& painter, const QRect& area, CTextCache* texts) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void Draw(QPainter& painter, const QRect& area, const TextPen& drawText) const override;
 
 private:
-    TrainSpan m_train;
     SpacingMarks m_marks;
-    CTextCache m_texts;
 };
 
 }  // namespace monitor

@@ -16,15 +16,10 @@ void CTextCache::Draw(QPainter& painter, const QRectF& rect, int flags, const QS
     if (laid == m_laid.end()) {
         // The figures change from train to train: a few trains' texts are kept.
         if (m_laid.size() > 64) m_laid.clear();
-        QTextLayout layout(text, m_font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(QWIDGETSIZE_MAX);
-        layout.endLayout();
         QStaticText prepared(text);
         prepared.setTextFormat(Qt::PlainText);
         prepared.prepare(QTransform(), m_font);
-        laid = m_laid.insert(text, {prepared, QSizeF(line.naturalTextWidth(), line.height())});
+        laid = m_laid.insert(text, {prepared, OneLineSize(text, m_font)});
     }
     const QSizeF size = laid->size;
     if (size.width() > rect.width() || size.height() > rect.height()) {
@@ -40,10 +35,20 @@ void CTextCache::Draw(QPainter& painter, const QRectF& rect, int flags, const QS
     painter.drawStaticText(at, laid->text);
 }
 
-void DrawText(QPainter& painter, CTextCache* texts, const QRectF& rect, int flags, const QString& text)
+void TextPen::operator()(const QRectF& rect, int flags, const QString& text) const
 {
-    if (texts) texts->Draw(painter, rect, flags, text);
+    if (cache) cache->Draw(painter, rect, flags, text);
     else painter.drawText(rect, flags, text);
+}
+
+QSizeF OneLineSize(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(QWIDGETSIZE_MAX);
+    layout.endLayout();
+    return {line.naturalTextWidth(), line.height()};
 }
 
 }  // namespace monitor

@@ -26,7 +26,14 @@ private:
     QHash<QString, Laid> m_laid;
 };
 
-// Through `texts` where one is given, else painter.drawText itself (a saved picture).
-void DrawText(QPainter& painter, CTextCache* texts, const QRectF& rect, int flags, const QString& text);
+// Draws through `cache` where one is given, else with painter.drawText itself (a saved picture).
+struct TextPen {
+    QPainter& painter;
+    CTextCache* cache;
+    void operator()(const QRectF& rect, int flags, const QString& text) const;
+};
+
+// The text on one line as Qt lays it out in `font`: its natural width and its height.
+QSizeF OneLineSize(const QString& text, const QFont& font);
 
 }  // namespace monitor

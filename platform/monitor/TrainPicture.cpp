@@ -40,10 +40,9 @@ CTrainPicture::CTrainPicture(QWidget* parent)
     m_pPlot = new CSpacingPlot;
     m_pPlot->setObjectName(QStringLiteral("spacingPlot"));
     column->addWidget(m_pPlot);
-    auto* tooNarrow = new CWrappingLabel(QString::fromUtf8(text::kTooNarrow));
-    tooNarrow->setObjectName(QStringLiteral("tooNarrow"));
-    tooNarrow->hide();
-    m_pTooNarrow = tooNarrow;
+    m_pTooNarrow = new CWrappingLabel(QString::fromUtf8(text::kTooNarrow));
+    m_pTooNarrow->setObjectName(QStringLiteral("tooNarrow"));
+    m_pTooNarrow->hide();
     column->addWidget(m_pTooNarrow);
 
     m_pStripBox = new QWidget;
@@ -124,31 +123,26 @@ scope::FileError CTrainPicture::Save(const std::filesystem::path& file, int widt
     const bool strip = StripShown();
     const int stripHeight = strip ? m_pStrip->Height() : 0;
     const QSize size(width, CSpacingPlot::kHeight + stripHeight);
-    const auto paint = [&](QPainter& painter) {
-        painter.setFont(font());
-        m_pPlot->Paint(painter, QRect(0, 0, width, CSpacingPlot::kHeight), nullptr);
-        if (strip) m_pStrip->Paint(painter, QRect(0, CSpacingPlot::kHeight, width, stripHeight), nullptr);
-    };
-    bool written = false;
+    QSvgGenerator generator;
+    QImage image;
     if (svg) {
-        QSvgGenerator generator;
         generator.setOutputDevice(&out);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
         generator.setTitle(QString::fromUtf8(text::kHeading));
-        QPainter painter;
-        if (painter.begin(&generator)) {
-            paint(painter);
-            written = painter.end();
-        }
     } else {
-        QImage image(size, QImage::Format_RGB32);
+        image = QImage(size, QImage::Format_RGB32);
         image.fill(Qt::white);
-        QPainter painter(&image);
-        paint(painter);
-        painter.end();
-        written = image.save(&out, "PNG");
     }
+    QPainter painter;
+    bool written = painter.begin(svg ? static_cast<QPaintDevice*>(&generator) : &image);
+    if (written) {
+        painter.setFont(font());
+        m_pPlot->Paint(painter, QRect(0, 0, width, CSpacingPlot::kHeight), nullptr);
+        if (strip) m_pStrip->Paint(painter, QRect(0, CSpacingPlot::kHeight, width, stripHeight), nullptr);
+        written = painter.end();
+    }
+    if (written && !svg) written = image.save(&out, "PNG");
     if (!written || !out.commit()) {
         const std::string reason = out.errorString().toStdString();
         return {"write " + name + ": " + reason, scope::texts::CannotWriteFile(name, reason)};

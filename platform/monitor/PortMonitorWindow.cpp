@@ -140,9 +140,8 @@ CWrappingLabel* AddRow(QFormLayout* form, const QString& caption, const QString&
 
 // Fusion draws an untitled group box from a picture it loads by file name,
 // and a load by name asks every image plugin whether it reads the file: at
-// start that mapped all four plugins and ran an image conversion on Qt's
-// thread pool, for one small PNG. The same picture read as PNG alone is
-// drawn the same way; any other style draws its own box.
+// start that mapped all four plugins, for one small PNG. The same picture
+// read as PNG alone is drawn the same way; any other style draws its own box.
 class CSectionBox : public QGroupBox {
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -154,8 +153,13 @@ protected:
             QGroupBox::paintEvent(event);
             return;
         }
+        // Its edges and middle are one colour along their length: tiled, not
+        // stretched, they look the same, and a stretch of a wide box would
+        // start a thread of Qt's pool to scale the middle.
         QPainter painter(this);
-        qDrawBorderPixmap(&painter, rect().adjusted(0, kFusionTopMargin, 0, 0), QMargins(6, 6, 6, 6), frame);
+        const QMargins border(6, 6, 6, 6);
+        qDrawBorderPixmap(&painter, rect().adjusted(0, kFusionTopMargin, 0, 0), border, frame, frame.rect(), border,
+                          QTileRules(Qt::RepeatTile));
     }
 
 private:

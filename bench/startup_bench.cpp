@@ -5,10 +5,10 @@
 // rss_ratio: peak resident memory, goal at most 1.15; cpu_ratio: the CPU
 // time of the whole run, goal at most 1.5; threads_*: the threads alive at
 // the end (a thread pool started for nothing shows here and stays for 30 s);
-// image_plugins_*: Qt image format plugins mapped. The monitor's group
-// boxes, drawn by the Fusion style, load all four image plugins and have
-// Qt's thread pool convert an image (the program keeps it to one thread;
-// Qt would start one a CPU, each kept 30 s).
+// image_plugins_*: Qt image format plugins mapped (a plain group box in the
+// monitor, as Fusion draws it, maps all four). Fusion's scroll bars fill
+// through Qt's thread pool (the program keeps it to one thread; Qt would
+// start one a CPU, each kept 30 s).
 
 #include <chrono>
 #include <csignal>

@@ -9,13 +9,17 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <qdrawutil.h>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -134,6 +138,46 @@ CWrappingLabel* AddRow(QFormLayout* form, const QString& caption, const QString&
     return value;
 }
 
+// Fusion draws an untitled group box from a picture it loads by file name,
+// and a load by name asks every image plugin whether it reads the file: at
+// start that mapped all four plugins, for one small PNG. The same picture
+// read as PNG alone is drawn the same way; any other style draws its own box.
+class CSectionBox : public QGroupBox {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QPixmap frame = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+                                  ? FusionFrame()
+                                  : QPixmap();
+        if (frame.isNull()) {
+            QGroupBox::paintEvent(event);
+            return;
+        }
+        // Its edges and middle are one colour along their length: tiled, not
+        // stretched, they look the same, and a stretch of a wide box would
+        // start a thread of Qt's pool to scale the middle.
+        QPainter painter(this);
+        const QMargins border(6, 6, 6, 6);
+        qDrawBorderPixmap(&painter, rect().adjusted(0, kFusionTopMargin, 0, 0), border, frame, frame.rect(), border,
+                          QTileRules(Qt::RepeatTile));
+    }
+
+private:
+    static constexpr int kFusionTopMargin = 3;
+
+    static QPixmap FusionFrame()
+    {
+        const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+        QPixmap frame;
+        if (QPixmapCache::find(path, &frame)) return frame;
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        frame = QPixmap::fromImage(reader.read());
+        if (!frame.isNull()) QPixmapCache::insert(path, frame);
+        return frame;
+    }
+};
+
 // A section's heading is a label of its own over an untitled box: a group
 // box's title neither wraps nor shrinks, and would set the window's width.
 QGroupBox* AddSection(QVBoxLayout* column, const QString& name, QLayout* layout)
@@ -141,7 +185,7 @@ QGroupBox* AddSection(QVBoxLayout* column, const QString& name, QLayout* layout)
     QLabel* heading = NewLabel({}, name + QStringLiteral("Heading"));
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* box = new QGroupBox;
+    auto* box = new CSectionBox;
     box->setProperty(kHeadingProperty, QVariant::fromValue<QObject*>(heading));
     box->setObjectName(name);
     // Narrow margins: at scale 2 beside the dialog every pixel is a letter.

@@ -2,6 +2,7 @@
 // by itself for a simulated port, follows each train once the loop runs
 // again, and a trace or a saved recording that cannot be written is told.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -601,6 +603,44 @@ TEST(PortMonitorWindowUpdate, FiguresSetInPlaceLeaveTheWindowAsAFullLayoutWould)
             testsupport::Settle();
             EXPECT_TRUE(window.grab().toImage() == inPlace);
         }
+    }
+}
+
+// The sections draw the style's group box frame themselves where the style's
+// own drawing would load image plugins: each must still look as a group box
+// of its size does, within a shade.
+TEST(PortMonitorWindowUpdate, EachSectionLooksAsTheStylesGroupBoxWithinAShade)
+{
+    monitor::CPortMonitorWindow window(nullptr, [](const std::filesystem::path&) { return scope::FileError{}; });
+    window.resize(416, 732);
+    window.show();
+    testsupport::Settle();
+    const auto frameOf = [](QWidget& box) {
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        box.render(&image, {}, {}, QWidget::RenderFlags());  // the box alone: no background, no children
+        return image;
+    };
+    for (const char* name : {"ports", "lines", "axes", "train", "pictureBox"}) {
+        SCOPED_TRACE(name);
+        auto* section = window.findChild<QGroupBox*>(QString::fromUtf8(name));
+        ASSERT_NE(section, nullptr);
+        QGroupBox plain;
+        plain.resize(section->size());
+        const QImage mine = frameOf(*section);
+        const QImage theirs = frameOf(plain);
+        ASSERT_EQ(mine.size(), theirs.size());
+        int worst = 0;
+        for (int y = 0; y < mine.height(); ++y) {
+            for (int x = 0; x < mine.width(); ++x) {
+                const QRgb a = mine.pixel(x, y);
+                const QRgb b = theirs.pixel(x, y);
+                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b), qAlpha(a) - qAlpha(b)}) {
+                    worst = std::max(worst, std::abs(d));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
     }
 }
 

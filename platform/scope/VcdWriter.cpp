@@ -85,6 +85,7 @@ void AppendNumber(std::uint64_t value, std::string& out)
 CVcdWriter::CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs)
     : m_scopes(std::move(scopes))
     , m_unitNs(unitNs)
+    , m_bInNs(unitNs == 1)
     , m_nLead(std::max<std::uint64_t>(1, kFirstWriteNs / unitNs))
     , m_lines(m_scopes.size())
     , m_lost(m_scopes.size())
@@ -152,7 +153,7 @@ std::uint64_t CVcdWriter::Time(std::uint64_t ns) const
     // Time never runs back in a dump; stamps given by hand might.
     const std::uint64_t sinceOrigin = ns > *m_origin ? ns - *m_origin : 0;
     // A trace is in nanoseconds: no division for each of its writes.
-    return std::max(m_nLead + (m_unitNs == 1 ? sinceOrigin : sinceOrigin / m_unitNs), m_nStamped);
+    return std::max(m_nLead + (m_bInNs ? sinceOrigin : sinceOrigin / m_unitNs), m_nStamped);
 }
 
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
@@ -185,7 +186,8 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
         std::memcpy(end, codes[signal].text, sizeof codes[signal].text);
         end += codes[signal].size;
     }
-    out.append(text, end);
+    // By length: the iterator form goes through a general replace.
+    out.append(text, static_cast<std::size_t>(end - text));
     m_bChangedSinceMark = true;
 }
 

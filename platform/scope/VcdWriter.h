@@ -51,6 +51,9 @@ private:
 
     std::vector<std::string> m_scopes;
     std::uint64_t m_unitNs;
+    // A flag of its own, not m_unitNs == 1: from that the compiler would
+    // see that dividing does the same, and divide for every write.
+    bool m_bInNs;
     std::uint64_t m_nLead;                             // units from time 0 to the first write
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
     // A signal's value line after its 0 or 1: the code and the line end.

@@ -27,13 +27,15 @@ std::atomic<bool> g_cut{false};
 std::atomic<const RealtimeCalls*> g_calls{nullptr};
 static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+// The policy the thread was put back to, or -1.
 int LowerToNormal(const RealtimeCalls& calls, pid_t thread, int policy, const sched_param& param)
 {
-    if (calls.setScheduler(thread, policy, &param) == 0) return 0;
+    if (calls.setScheduler(thread, policy, &param) == 0) return policy;
     // A broker's thread keeps SCHED_RESET_ON_FORK, which only a privileged
     // thread may clear.
     if (errno != EPERM) return -1;
-    return calls.setScheduler(thread, policy | SCHED_RESET_ON_FORK, &param);
+    policy |= SCHED_RESET_ON_FORK;
+    return calls.setScheduler(thread, policy, &param) == 0 ? policy : -1;
 }
 
 // The train overran its time limit: it goes on at normal priority.
@@ -62,6 +64,7 @@ CRaisedTrain::CRaisedTrain(CRaisedTrain&& other) noexcept
     : m_calls(other.m_calls)
     , m_run(std::move(other.m_run))
     , m_pChargedUs(other.m_pChargedUs)
+    , m_pPolicyAfter(other.m_pPolicyAfter)
     , m_raisedNs(other.m_raisedNs)
     , m_raised(other.m_raised)
     , m_done(other.m_done)
@@ -78,7 +81,8 @@ void CRaisedTrain::Restore()
     if (m_done) return;
     m_done = true;
     if (m_raised) {
-        LowerToNormal(*m_calls, 0, m_policy, m_param);
+        // The next train need not ask the kernel what this one set.
+        *m_pPolicyAfter = LowerToNormal(*m_calls, 0, m_policy, m_param);
         *m_pChargedUs += static_cast<double>(m_calls->now() - m_raisedNs) / 1e3 + CTrainScheduler::kTickUs;
         g_trainThread = 0;
         if (g_cut.exchange(false)) m_run.priority = Priority::Cut;
@@ -126,9 +130,8 @@ bool CTrainScheduler::BoundRealtimeTime(long long softUs, long long hardUs, Trai
     return true;
 }
 
-const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling()
+const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling(std::int64_t now)
 {
-    const std::int64_t now = m_calls->now();
     if (m_throttling.read && now - m_throttling.readNs < kThrottlingHoldsNs) return m_throttling;
     Throttling& read = m_throttling;
     read = {0, -1, now, true};
@@ -143,6 +146,32 @@ const CTrainScheduler::Throttling& CTrainScheduler::KernelThrottling()
     return read;
 }
 
+CTrainScheduler::RtTime& CTrainScheduler::RealtimeTimeLimit(std::int64_t now)
+{
+    if (m_rtTime.read && !m_rtTime.error && now - m_rtTime.readNs < kThrottlingHoldsNs) return m_rtTime;
+    m_rtTime = {{}, 0, now, true};
+    if (m_calls->getLimit(RLIMIT_RTTIME, &m_rtTime.limit) != 0) m_rtTime.error = errno;
+    return m_rtTime;
+}
+
+bool CTrainScheduler::ThreadBefore(std::int64_t now, pid_t thread, CRaisedTrain& train)
+{
+    ThreadScheduling& known = m_thread;
+    if (known.policy < 0 || known.thread != thread || now - known.readNs >= kThrottlingHoldsNs) {
+        known.policy = m_calls->getScheduler(0);
+        if (known.policy < 0) return false;
+        if (m_calls->getParam(0, &known.param) != 0) {
+            known.policy = -1;
+            return false;
+        }
+        known.thread = thread;
+        known.readNs = now;
+    }
+    train.m_policy = known.policy;
+    train.m_param = known.param;
+    return true;
+}
+
 void CTrainScheduler::NapIfDue(CRaisedTrain& train, double allowanceUs)
 {
     train.m_raised = true;
@@ -155,12 +184,13 @@ void CTrainScheduler::NapIfDue(CRaisedTrain& train, double allowanceUs)
 
 CRaisedTrain CTrainScheduler::Raise(double expectedNs)
 {
-    CRaisedTrain train(m_calls, TrainRun{}, &m_chargedUs);
+    CRaisedTrain train(m_calls, TrainRun{}, &m_chargedUs, &m_thread.policy);
     TrainRun& run = train.m_run;
     run.expectedNs = expectedNs;
+    const std::int64_t now = m_calls->now();
 
     // What a real-time thread may take in one go, in microseconds.
-    const Throttling& throttling = KernelThrottling();
+    const Throttling& throttling = KernelThrottling(now);
     const long long runtimeUs = throttling.runtimeUs;
     const long long periodUs = throttling.periodUs;
     if (runtimeUs == 0) {
@@ -170,9 +200,8 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     }
     double allowanceUs = runtimeUs > 0 ? runtimeUs : kUnthrottledShare * periodUs;
     run.limitOwner = LimitOwner::Kernel;
-    // Read once for the train: its bounds are set from the same figure.
-    RtTime rtTimeNow;
-    if (m_calls->getLimit(RLIMIT_RTTIME, &rtTimeNow.limit) != 0) rtTimeNow.error = errno;
+    // The train's bounds are set from the same figure.
+    RtTime& rtTimeNow = RealtimeTimeLimit(now);
     if (!rtTimeNow.error) {
         const rlimit& rtTime = rtTimeNow.limit;
         double softUs = rtTime.rlim_cur == RLIM_INFINITY ? allowanceUs : static_cast<double>(rtTime.rlim_cur);
@@ -190,8 +219,8 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     }
 
     int level = throttling.rtPrio;
-    train.m_policy = m_calls->getScheduler(0);
-    if (train.m_policy < 0 || m_calls->getParam(0, &train.m_param) != 0) {
+    const pid_t thread = m_calls->threadId();
+    if (!ThreadBefore(now, thread, train)) {
         run.priority = Priority::Failed;
         run.error = errno;
         return train;
@@ -199,7 +228,7 @@ CRaisedTrain CTrainScheduler::Raise(double expectedNs)
     if (!BoundRealtimeTime(static_cast<long long>(allowanceUs), -1, run, rtTimeNow)) return train;
 
     const sched_param param{level};
-    g_trainThread = m_calls->threadId();
+    g_trainThread = thread;
     if (m_calls->setScheduler(0, SCHED_FIFO, &param) == 0) {
         run = {Priority::Realtime, SCHED_FIFO, level, false, expectedNs, run.limitNs, run.limitOwner, 0, {}, 0};
         NapIfDue(train, allowanceUs);

@@ -27,14 +27,15 @@ public:
 
 private:
     friend class CTrainScheduler;
-    CRaisedTrain(const RealtimeCalls* calls, TrainRun run, double* chargedUs)
-        : m_calls(calls), m_run(std::move(run)), m_pChargedUs(chargedUs)
+    CRaisedTrain(const RealtimeCalls* calls, TrainRun run, double* chargedUs, int* policyAfter)
+        : m_calls(calls), m_run(std::move(run)), m_pChargedUs(chargedUs), m_pPolicyAfter(policyAfter)
     {
     }
 
     const RealtimeCalls* m_calls;
     TrainRun m_run;
     double* m_pChargedUs;  // the scheduler's, charged with the train's time once it is put back
+    int* m_pPolicyAfter;   // the scheduler's note of the thread's policy, told what it was put back to
     std::int64_t m_raisedNs = 0;
     bool m_raised = false;
     bool m_done = false;
@@ -79,7 +80,8 @@ public:
     static constexpr std::int64_t kSilentPauseNs = 60'000'000'000;
     // How long the kernel's real-time throttling, as read, is taken to hold:
     // a change by sysctl is seen within a second, and queued trains do not
-    // read two /proc files each.
+    // read two /proc files each. So long hold too the thread's policy and
+    // RLIMIT_RTTIME, which only a neighbour (chrt, prlimit) changes.
     static constexpr std::int64_t kThrottlingHoldsNs = 1'000'000'000;
     // What a raised train may add to the kernel's count beyond its length:
     // a tick that falls in it counts whole, and a tick is 10 ms at HZ = 100.
@@ -98,16 +100,31 @@ private:
         bool read = false;
         int rtPrio = kLevel;  // kLevel, or RLIMIT_RTPRIO's soft limit below it
     };
-    // The process's RLIMIT_RTTIME as read for a train (error: getrlimit's
-    // errno), and as set since.
+    // The process's RLIMIT_RTTIME as read (error: getrlimit's errno), and
+    // as set since.
     struct RtTime {
         rlimit limit{};
         int error = 0;
+        std::int64_t readNs = 0;
+        bool read = false;
+    };
+    // The thread's policy and priority between trains; policy -1: unknown.
+    struct ThreadScheduling {
+        pid_t thread = 0;
+        int policy = -1;
+        sched_param param{};
+        std::int64_t readNs = 0;
     };
     // The kernel's sched_rt_period_us and sched_rt_runtime_us, and
     // RLIMIT_RTPRIO (which only a privileged neighbour changes), read again
     // once kThrottlingHoldsNs have passed.
-    const Throttling& KernelThrottling();
+    const Throttling& KernelThrottling(std::int64_t now);
+    // RLIMIT_RTTIME, read again once kThrottlingHoldsNs have passed or a read failed.
+    RtTime& RealtimeTimeLimit(std::int64_t now);
+    // The calling thread's policy and priority into the train, read again
+    // once kThrottlingHoldsNs have passed; false with errno set where the
+    // kernel did not tell them.
+    bool ThreadBefore(std::int64_t now, pid_t thread, CRaisedTrain& train);
     bool BoundRealtimeTime(long long softUs, long long hardUs, TrainRun& run, RtTime& rtTime);
     void RaiseByBroker(CRaisedTrain& train, double allowanceUs, int level, RtTime& rtTime);
     // The train is raised: it naps first where the count could reach `allowanceUs`.
@@ -121,6 +138,8 @@ private:
     std::int64_t m_brokerPausedUntilNs = 0;
     TrainRun m_brokerPausedRun;
     Throttling m_throttling;
+    RtTime m_rtTime;
+    ThreadScheduling m_thread;
     // At most what the kernel has counted of RLIMIT_RTTIME since the last nap.
     double m_chargedUs = 0;
 };

@@ -82,12 +82,44 @@ void AppendNumber(std::uint64_t value, std::string& out)
 
 }  // namespace
 
+// The signals of the lines in a set of changed ones, in the header's order.
+struct CVcdWriter::ChangedSignals {
+    std::size_t count = 0;
+    std::array<std::uint8_t, kMaxCodeLines> signals{};
+    std::array<std::uint8_t, kMaxCodeLines> masks{};
+};
+
+namespace {
+
+// By the changed lines, a byte.
+const CVcdWriter::ChangedSignals* SignalsOfChanges()
+{
+    static const auto table = [] {
+        std::array<CVcdWriter::ChangedSignals, 256> lists{};
+        for (std::size_t changed = 0; changed < lists.size(); ++changed) {
+            CVcdWriter::ChangedSignals& list = lists[changed];
+            for (std::size_t signal = 0; signal < Signals().size() && list.count < kMaxCodeLines; ++signal) {
+                if (!(changed & Signals()[signal].mask)) continue;
+                list.signals[list.count] = static_cast<std::uint8_t>(signal);
+                list.masks[list.count++] = Signals()[signal].mask;
+            }
+        }
+        return lists;
+    }();
+    return table.data();
+}
+
+}  // namespace
+
 CVcdWriter::CVcdWriter(std::vector<std::string> scopes, std::uint64_t unitNs)
     : m_scopes(std::move(scopes))
     , m_unitNs(unitNs)
+    , m_bInNs(unitNs == 1)
     , m_nLead(std::max<std::uint64_t>(1, kFirstWriteNs / unitNs))
     , m_lines(m_scopes.size())
     , m_lost(m_scopes.size())
+    , m_pChangedSignals(SignalsOfChanges())
+    , m_nSignalsPerScope(SignalsPerScope())
 {
     for (std::size_t scope = 0; scope < m_scopes.size(); ++scope) {
         for (std::size_t signal = 0; signal < SignalsPerScope(); ++signal) {
@@ -152,7 +184,7 @@ std::uint64_t CVcdWriter::Time(std::uint64_t ns) const
     // Time never runs back in a dump; stamps given by hand might.
     const std::uint64_t sinceOrigin = ns > *m_origin ? ns - *m_origin : 0;
     // A trace is in nanoseconds: no division for each of its writes.
-    return std::max(m_nLead + (m_unitNs == 1 ? sinceOrigin : sinceOrigin / m_unitNs), m_nStamped);
+    return std::max(m_nLead + (m_bInNs ? sinceOrigin : sinceOrigin / m_unitNs), m_nStamped);
 }
 
 void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, std::string& out)
@@ -163,12 +195,8 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
     // Every line is a signal of its own: no change, nothing to say.
     if (!changed) return;
     // Called for every write of a trace: made in a buffer of its own and
-    // appended at once, the masks from a plain array.
-    static const std::vector<std::uint8_t> masks = [] {
-        std::vector<std::uint8_t> list;
-        for (const Signal& signal : Signals()) list.push_back(signal.mask);
-        return list;
-    }();
+    // appended at once, the changed signals looked up, not searched for.
+    const ChangedSignals& which = m_pChangedSignals[changed];
     char text[kMaxStampChars + kMaxCodeLines * sizeof(CodeLine)];
     char* end = text;
     const std::uint64_t time = Time(ns);
@@ -178,14 +206,15 @@ void CVcdWriter::Add(std::size_t scope, std::uint64_t ns, std::uint8_t lines, st
         *end++ = '\n';
         m_nStamped = time;
     }
-    const CodeLine* codes = &m_codeLines[scope * SignalsPerScope()];
-    for (std::size_t signal = 0; signal < masks.size(); ++signal) {
-        if (!(changed & masks[signal])) continue;
-        *end++ = (lines & masks[signal]) ? '1' : '0';
-        std::memcpy(end, codes[signal].text, sizeof codes[signal].text);
-        end += codes[signal].size;
+    const CodeLine* codes = &m_codeLines[scope * m_nSignalsPerScope];
+    for (std::size_t at = 0; at < which.count; ++at) {
+        const CodeLine& code = codes[which.signals[at]];
+        *end++ = (lines & which.masks[at]) ? '1' : '0';
+        std::memcpy(end, code.text, sizeof code.text);
+        end += code.size;
     }
-    out.append(text, end);
+    // By length: the iterator form goes through a general replace.
+    out.append(text, static_cast<std::size_t>(end - text));
     m_bChangedSinceMark = true;
 }
 

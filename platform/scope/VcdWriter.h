@@ -42,6 +42,8 @@ public:
     // dump at its last time stamp and would not show a change made there.
     void MarkEnd(std::string& out);
 
+    struct ChangedSignals;
+
 private:
     // Time 0 and every signal's value before the first write at ns.
     void Begin(std::uint64_t ns, std::string& out);
@@ -51,6 +53,9 @@ private:
 
     std::vector<std::string> m_scopes;
     std::uint64_t m_unitNs;
+    // A flag of its own, not m_unitNs == 1: from that the compiler would
+    // see that dividing does the same, and divide for every write.
+    bool m_bInNs;
     std::uint64_t m_nLead;                             // units from time 0 to the first write
     std::vector<std::string> m_ids;                    // identifier codes, by scope and signal
     // A signal's value line after its 0 or 1: the code and the line end.
@@ -63,6 +68,8 @@ private:
     std::vector<bool> m_lost;                          // per scope
     std::optional<std::uint64_t> m_origin;             // ns of the first write
     std::uint64_t m_nStamped = 0;                      // the last time stamp written
+    const ChangedSignals* m_pChangedSignals;           // by the changed lines
+    std::size_t m_nSignalsPerScope;
     bool m_bChangedSinceMark = false;
 };
 

@@ -41,7 +41,10 @@ Script& Scripted() { return g_script; }
 const realtime::RealtimeCalls& Calls()
 {
     static const realtime::RealtimeCalls calls{
-        [](pid_t) { return g_script.getSchedulerError ? Fail(g_script.getSchedulerError) : g_state.policy; },
+        [](pid_t) {
+            ++g_state.policyReads;
+            return g_script.getSchedulerError ? Fail(g_script.getSchedulerError) : g_state.policy;
+        },
         [](pid_t, sched_param* param) {
             param->sched_priority = g_state.level;
             return 0;
@@ -62,7 +65,10 @@ const realtime::RealtimeCalls& Calls()
             return 0;
         },
         [](int resource, rlimit* limit) {
-            if (resource == RLIMIT_RTTIME) *limit = g_state.rtTime;
+            if (resource == RLIMIT_RTTIME) {
+                ++g_state.rtTimeReads;
+                *limit = g_state.rtTime;
+            }
             else if (resource == RLIMIT_RTPRIO) *limit = g_script.rtPrio;
             else return Fail(EINVAL);
             return 0;

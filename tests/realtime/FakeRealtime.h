@@ -38,6 +38,8 @@ struct State {
     long long realtimeUs = 0;              // run at a real-time policy since its last sleep at one
     bool killed = false;                   // SIGKILL: the hard RLIMIT_RTTIME was reached
     int procReads = 0;                     // of the kernel's /proc files
+    int policyReads = 0;                   // sched_getscheduler
+    int rtTimeReads = 0;                   // getrlimit RLIMIT_RTTIME
 };
 
 void Reset(const Script& script = {});

@@ -335,6 +335,39 @@ TEST(TrainScheduler, TheKernelsThrottlingIsReadOnceAndAgainWhenItCanHaveChanged)
     EXPECT_EQ(fakert::Thread().procReads, 4);
 }
 
+// Nor do they ask for the thread's policy and RLIMIT_RTTIME each, which only
+// a neighbour changes (chrt, prlimit): a change is seen a second later.
+TEST(TrainScheduler, TheThreadsPolicyAndTimeLimitAreReadOnceAndAgainWhenTheyCanHaveChanged)
+{
+    fakert::Reset();
+    realtime::CTrainPriority priority(fakert::Calls());
+    const auto train = [&] {
+        priority.BeforeTrain({0x378, 800, 50e3});
+        EXPECT_EQ(fakert::Thread().policy, SCHED_FIFO);
+        fakert::RunFor(50);
+        priority.AfterTrain({0x378, 800, TrainEnd::Complete});
+        EXPECT_EQ(priority.LastRun()->priority, Priority::Realtime);
+        return *priority.LastRun();
+    };
+    for (int queued = 0; queued < 300; ++queued) train();
+    EXPECT_EQ(fakert::Thread().policyReads, 1);
+    EXPECT_EQ(fakert::Thread().rtTimeReads, 1);
+    EXPECT_EQ(fakert::Thread().policy, SCHED_OTHER) << "each put back as it was";
+
+    // A neighbour's prlimit and chrt --batch between trains.
+    fakert::Thread().rtTime = {100000, 200000};
+    fakert::Thread().policy = SCHED_BATCH;
+    EXPECT_EQ(train().limitOwner, LimitOwner::Kernel) << "within the second the figures read hold";
+    fakert::RunFor(1'000'000);
+    fakert::Thread().policy = SCHED_BATCH;
+    const realtime::TrainRun after = train();
+    EXPECT_EQ(after.limitOwner, LimitOwner::Process) << "a second later the limit is read anew";
+    EXPECT_EQ(after.limitNs, 50e6);
+    EXPECT_EQ(fakert::Thread().policy, SCHED_BATCH) << "and the thread is put back to the policy it has now";
+    EXPECT_EQ(fakert::Thread().policyReads, 2);
+    EXPECT_EQ(fakert::Thread().rtTimeReads, 2);
+}
+
 // Through the broker: what it is asked and what the monitor is told, by a
 // fake clock.
 TEST(TrainScheduler, TheBrokersFewRequestsAreSpentWhereTheyMatterAndItsSilenceIsNotWaitedOnAgain)

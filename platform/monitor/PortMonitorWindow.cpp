@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmapCache>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <qdrawutil.h>
 #include <QVBoxLayout>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include "platform/port/PortTexts.h"
@@ -138,17 +140,20 @@ CWrappingLabel* AddRow(QFormLayout* form, const QString& caption, const QString&
     return value;
 }
 
-// Fusion draws an untitled group box from a picture it loads by file name,
-// and a load by name asks every image plugin whether it reads the file: at
-// start that mapped all four plugins, for one small PNG. The same picture
-// read as PNG alone is drawn the same way; any other style draws its own box.
+// Qt 6.4's Fusion draws an untitled group box from a picture it loads by
+// file name, and a load by name asks every image plugin whether it reads the
+// file: at start that mapped all four plugins, for one small PNG. The same
+// picture read as PNG alone is drawn the same way. Qt 6.8's Fusion paints the
+// box another way; so any Qt from 6.5 on, and any other style, draws its own.
 class CSectionBox : public QGroupBox {
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const QPixmap frame = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
-                                  ? FusionFrame()
-                                  : QPixmap();
+        static const bool drawnFromPicture = QLibraryInfo::version() < QVersionNumber(6, 5);
+        const QPixmap frame
+            = drawnFromPicture && style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+                  ? FusionFrame()
+                  : QPixmap();
         if (frame.isNull()) {
             QGroupBox::paintEvent(event);
             return;
